@@ -1,14 +1,22 @@
 # The shared library's dynamic symbols are exactly the interface: the public entry points, every
 # tier's kernels, the plain kernels, the raw probes and the C functions; nothing else.
-#   cmake -DNM=<nm> -DLIBRARY=liborvex.so "-DTIERS=Avx|Avx2" -P check_exports.cmake
+#   cmake -DNM=<nm> -DLIBRARY=liborvex.so "-DTIERS=Avx2|Avx" "-DFUNCTIONS=Exp|Log"
+#         "-DVARIANTS=false:|true:_exact" -P check_exports.cmake
+# TIERS, FUNCTIONS and VARIANTS are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
 string(REPLACE "|" ";" tiers "${TIERS}")
-set(functions Exp Log Sigmoid Tanh)
+string(REPLACE "|" ";" functions "${FUNCTIONS}")
+string(REPLACE "|" ";" variants "${VARIANTS}")
+set(switches)
+foreach(variant ${variants})
+  string(REGEX REPLACE ":.*" "" switch "${variant}")
+  list(APPEND switches ${switch})
+endforeach()
 set(expected)
 foreach(fn ${functions})
   string(TOLOWER ${fn} c_fn)
   foreach(type float double)
     foreach(suffix "" ${tiers})
-      foreach(exact false true)
+      foreach(exact ${switches})
         foreach(aligned false true)
           list(APPEND expected "void NOrvex::${fn}${suffix}<${exact}, ${aligned}>(${type} const*, unsigned long, ${type}*)")
         endforeach()
@@ -17,7 +25,8 @@ foreach(fn ${functions})
     list(APPEND expected "NOrvex::${fn}Plain(${type} const*, unsigned long, ${type}*)")
   endforeach()
   foreach(c_type f32 f64)
-    foreach(exact "" _exact)
+    foreach(variant ${variants})
+      string(REGEX REPLACE ".*:" "" exact "${variant}")
       foreach(aligned "" _aligned)
         list(APPEND expected "orvex_${c_fn}${exact}_${c_type}${aligned}")
       endforeach()

@@ -1,9 +1,23 @@
 # Every symbol a tier's object files export must be one of that tier's kernels: anything else
 # (an inline function, a template shared with other units) could be merged by the linker with a
 # copy compiled for another instruction set.
-#   cmake -DNM=<nm> -DTIER=Avx|Avx2 "-DOBJECTS=a.o|b.o" -P check_tier_symbols.cmake
+#   cmake -DNM=<nm> -DTIER=Avx2 "-DFUNCTIONS=Exp|Log" "-DVARIANTS=false:|true:_exact" "-DOBJECTS=a.o|b.o"
+#         -P check_tier_symbols.cmake
+# FUNCTIONS and VARIANTS are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
 string(REPLACE "|" ";" objects "${OBJECTS}")
-set(kernel "^void NOrvex::(Exp|Log|Sigmoid|Tanh)${TIER}<(true|false), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
+string(REPLACE "|" ";" variants "${VARIANTS}")
+set(switches)
+foreach(variant ${variants})
+  string(REGEX REPLACE ":.*" "" switch "${variant}")
+  list(APPEND switches ${switch})
+endforeach()
+string(JOIN "|" switches ${switches})
+set(kernel "^void NOrvex::(${FUNCTIONS})${TIER}<(${switches}), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
+# Every function, in both element types, every variant and both output alignments.
+string(REPLACE "|" ";" functions "${FUNCTIONS}")
+list(LENGTH functions function_count)
+list(LENGTH variants variant_count)
+math(EXPR expected_count "${function_count} * 2 * ${variant_count} * 2")
 set(count 0)
 foreach(object ${objects})
   execute_process(COMMAND ${NM} --defined-only --extern-only -C --format=posix ${object}
@@ -24,7 +38,7 @@ foreach(object ${objects})
     math(EXPR count "${count} + 1")
   endforeach()
 endforeach()
-if(NOT count EQUAL 32)
-  message(FATAL_ERROR "expected the 32 ${TIER} kernels, found ${count} symbols")
+if(NOT count EQUAL expected_count)
+  message(FATAL_ERROR "expected the ${expected_count} ${TIER} kernels, found ${count} symbols")
 endif()
 message(STATUS "${count} ${TIER} kernels, nothing else exported")
