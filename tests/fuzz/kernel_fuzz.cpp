@@ -66,10 +66,8 @@ struct Reference {
 };
 
 Reference DispatchTarget(const KernelRow& row) {
-    if (NOrvex::HaveAvx512()) return {&FindKernel(row.fn, Level::Avx512, row.exact, row.aligned), Tier::Avx2};
-    if (NOrvex::HaveAvx2()) return {&FindKernel(row.fn, Level::Avx2, row.exact, row.aligned), Tier::Avx2};
-    if (NOrvex::HaveAvx()) return {&FindKernel(row.fn, Level::Avx, row.exact, row.aligned), Tier::Avx};
-    return {nullptr, Tier::Avx};
+    const KernelRow* routed = RoutedRow(row);
+    return {routed, routed != nullptr ? ModelTier(routed->tier) : Tier::Avx};
 }
 
 template <class T> struct Case {
@@ -117,8 +115,8 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
 
     // The public entry points: the whole array again through the kernel the dispatch picks.
     std::vector<T> picked;
-    Reference ref{&row, ModelTier(row.level)};
-    if (row.level == Level::Dispatch) {
+    Reference ref{&row, ModelTier(row.tier)};
+    if (row.entryPoint) {
         ref = DispatchTarget(row);
         std::vector<T> out(c.count + 8);
         T* aligned = out.data();
@@ -142,10 +140,10 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
                      " " + Hex(want));
         };
         if (ref.vector != nullptr) {
-            const U model = Bits(ModelEval(row.fn, ref.tier, row.exact, x));
+            const U model = Bits(ModelEval(row.function, ref.tier, row.variant, x));
             if (got != model) mismatch("the model", model);
         }
-        if (row.level == Level::Dispatch && got != Bits(picked[i])) {
+        if (row.entryPoint && got != Bits(picked[i])) {
             mismatch(ref.vector != nullptr ? ref.vector->name.c_str() : "the plain kernel", Bits(picked[i]));
         }
 
