@@ -78,13 +78,18 @@ const KernelEntry& FindEntryPoint(EFunction function, EVariant variant, bool ali
     throw std::logic_error("no such entry point");
 }
 
-bool TierRunnable(ETier tier) {
-#define ORVEX_TIER_PROBE(Name, name, Probe, ...) \
-    if (tier == ETier::Name) return Probe();
-    ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_TIER_PROBE)
+namespace {
+bool Always() { return true; }
+}  // namespace
+
+Probe TierProbe(ETier tier) {
+#define ORVEX_TIER_PROBE(Name, name, Probe, ...) &Probe,
+    static constexpr Probe kProbes[kTierCount] = {ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_TIER_PROBE) & Always};
 #undef ORVEX_TIER_PROBE
-    return true;
+    return kProbes[static_cast<std::size_t>(tier)];
 }
+
+bool TierRunnable(ETier tier) { return TierProbe(tier)(); }
 
 ETier DispatchedTier() {
     ETier tier;

@@ -42,7 +42,10 @@ const std::vector<KernelEntry>& EntryPoints();
 const KernelEntry& FindKernel(EFunction function, ETier tier, EVariant variant, bool aligned);
 const KernelEntry& FindEntryPoint(EFunction function, EVariant variant, bool aligned);
 
-// Whether this processor runs the tier (its probe; always for the plain tier).
+// The tier's probe from orvex/orvex.h (HaveAvx2), or one that is always true for the plain tier.
+using Probe = bool (*)();
+Probe TierProbe(ETier tier);
+// Whether this processor runs the tier.
 bool TierRunnable(ETier tier);
 // The tier the public entry points use in this process, as orvex_tier() names it.
 ETier DispatchedTier();
