@@ -29,16 +29,18 @@ template <class T> Kernel<T> Pick(const KernelEntry& entry);
 template <> inline Kernel<float> Pick<float>(const KernelEntry& entry) { return entry.f32; }
 template <> inline Kernel<double> Pick<double>(const KernelEntry& entry) { return entry.f64; }
 
-// Every vector kernel: by function, then tier from the lowest to the best, then variant, the
-// unaligned form before the aligned one.
+// Every vector kernel: by function, then tier from the lowest to the best, then variant of the
+// template switch, the unaligned form before the aligned one; then the named variants' kernels
+// (one form, aligned = false), in ORVEX_FOR_EACH_NAMED_KERNEL's order, best tier first.
 const std::vector<KernelEntry>& VectorKernels();
-// The plain kernels, one per function (each serves every variant and alignment).
+// The plain kernels: one per function for all the variants of the template switch (variant
+// Fast), then one per named variant's function.
 const std::vector<KernelEntry>& PlainKernels();
-// The public entry points: by function, then variant, unaligned first.
+// The public entry points: by function, then variant, unaligned first; then the named ones.
 const std::vector<KernelEntry>& EntryPoints();
 
-// The kernel of a function in a tier; for the plain tier its one plain kernel whatever the
-// variant and alignment.
+// The kernel of a function in a tier; for the plain tier its plain kernel of that variant
+// whatever the alignment. A named variant has one form, whatever `aligned` asks.
 const KernelEntry& FindKernel(EFunction function, ETier tier, EVariant variant, bool aligned);
 const KernelEntry& FindEntryPoint(EFunction function, EVariant variant, bool aligned);
 

@@ -22,4 +22,11 @@
     ORVEX_FOR_EACH_VARIANT(ORVEX_INSTANTIATE_KERNEL, T, type, Name)
 #define ORVEX_DEFINE_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_KERNEL_TYPE, Name, Op, Tier)
 
+
+// A named variant's kernel, float and double, e.g.
+//   ORVEX_DEFINE_NAMED_KERNEL(ExpPreciseAvx2, ExpOp<EVariant::Precise>, TierAvx2)
+#define ORVEX_DEFINE_NAMED_KERNEL_TYPE(T, type, Name, Op, Tier) \
+    void Name(const T* src, size_t count, T* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
+#define ORVEX_DEFINE_NAMED_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_KERNEL_TYPE, Name, Op, Tier)
+
 #endif  // ORVEX_SRC_KERNEL_UNIT_H

@@ -56,8 +56,20 @@ inline __attribute__((always_inline)) void Route(unsigned char tier, const T* sr
 
 ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_ENTRIES)
 
+// The named variants' entry points, e.g. ExpPrecise.
+#define ORVEX_DEFINE_NAMED_ENTRY(T, type, Fn, Variant)                                              \
+    void Fn##Variant(const T* src, size_t count, T* dst) {                                          \
+        return Route<EFunction::Fn, EVariant::Variant, false>(NDetail::chosenTier.load(std::memory_order_relaxed), \
+                                                              src, count, dst);                     \
+    }
+#define ORVEX_DEFINE_NAMED_ENTRIES(Fn, fn, Variant, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_ENTRY, Fn, Variant)
+
+ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
+
 #undef ORVEX_INSTANTIATE_ENTRY
 #undef ORVEX_DEFINE_ENTRY
 #undef ORVEX_DEFINE_ENTRIES
+#undef ORVEX_DEFINE_NAMED_ENTRY
+#undef ORVEX_DEFINE_NAMED_ENTRIES
 
 }  // namespace NOrvex

@@ -17,10 +17,18 @@
     }
 #define ORVEX_DEFINE_C_TYPE(T, type, Fn, fn) ORVEX_FOR_EACH_VARIANT(ORVEX_DEFINE_C_VARIANT, T, type, Fn, fn)
 #define ORVEX_DEFINE_C_FUNCTION(Fn, fn, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_C_TYPE, Fn, fn)
+// A named variant's: orvex_<fn><variant>_<type>, e.g. orvex_exp_precise_f32.
+#define ORVEX_DEFINE_C_NAMED_TYPE(T, type, Fn, fn, Variant, cInfix)                     \
+    void orvex_##fn##cInfix##_##type(const T* src, size_t count, T* dst) {              \
+        NOrvex::Fn##Variant(src, count, dst);                                           \
+    }
+#define ORVEX_DEFINE_C_NAMED(Fn, fn, Variant, cInfix, ...) \
+    ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_C_NAMED_TYPE, Fn, fn, Variant, cInfix)
 
 extern "C" {
 
 ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_C_FUNCTION)
+ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_C_NAMED)
 
 // The tier the entry points use: the same choice, made once.
 const char* orvex_tier(void) {
@@ -36,3 +44,5 @@ const char* orvex_version(void) {
 #undef ORVEX_DEFINE_C_VARIANT
 #undef ORVEX_DEFINE_C_TYPE
 #undef ORVEX_DEFINE_C_FUNCTION
+#undef ORVEX_DEFINE_C_NAMED_TYPE
+#undef ORVEX_DEFINE_C_NAMED

@@ -52,6 +52,17 @@
     X(Fast, "fast", false, , __VA_ARGS__)      \
     X(Exact, "exact", true, _exact, __VA_ARGS__)
 
+// The variants with names of their own instead of a template switch: X(Name, name, cInfix)
+// Such a variant has, for each function that has it (ORVEX_FOR_EACH_NAMED_KERNEL below), the
+// entry points NOrvex::<Fn><Name>(src, count, dst), the kernels <Fn><Name><Tier> of every vector
+// tier and <Fn><Name>Plain, each for float and double, and the C functions
+// orvex_<fn><cInfix>_<type>; no AlignedOutput form. None yet: e.g. X(Precise, "precise", _precise).
+#define ORVEX_FOR_EACH_NAMED_VARIANT(X, ...)
+
+// The functions that have a named variant: X(Fn, fn, Variant, cInfix), e.g.
+// X(Exp, exp, Precise, _precise).
+#define ORVEX_FOR_EACH_NAMED_KERNEL(X, ...)
+
 namespace NOrvex {
 namespace NRegistry {
 
@@ -59,14 +70,18 @@ namespace NRegistry {
 enum class EFunction : unsigned char { ORVEX_FOR_EACH_FUNCTION(ORVEX_REGISTRY_ENUM) };
 // The tiers in order of preference, the plain tier last.
 enum class ETier : unsigned char { ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_REGISTRY_ENUM) Plain };
-enum class EVariant : unsigned char { ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_ENUM) };
+// The variants of the template switch first, then the named ones.
+enum class EVariant : unsigned char {
+    ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_ENUM) ORVEX_FOR_EACH_NAMED_VARIANT(ORVEX_REGISTRY_ENUM)
+};
 #undef ORVEX_REGISTRY_ENUM
 
 #define ORVEX_REGISTRY_COUNT(...) +1
 constexpr std::size_t kFunctionCount = 0 ORVEX_FOR_EACH_FUNCTION(ORVEX_REGISTRY_COUNT);
 constexpr std::size_t kVectorTierCount = 0 ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_REGISTRY_COUNT);
 constexpr std::size_t kTierCount = kVectorTierCount + 1;
-constexpr std::size_t kVariantCount = 0 ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_COUNT);
+constexpr std::size_t kSwitchVariantCount = 0 ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_COUNT);
+constexpr std::size_t kVariantCount = kSwitchVariantCount + 0 ORVEX_FOR_EACH_NAMED_VARIANT(ORVEX_REGISTRY_COUNT);
 #undef ORVEX_REGISTRY_COUNT
 
 struct FunctionInfo {
@@ -88,7 +103,8 @@ struct VariantInfo {
     EVariant id;
     const char* cppName;  // "Exact"
     const char* name;     // "exact"
-    bool exact;           // the public template switch
+    bool named;           // a named variant (ExpPrecise), not one of the template switch
+    bool exact;           // the public template switch that selects it (false for a named one)
 };
 
 #define ORVEX_REGISTRY_FUNCTION(Name, name, option, title, ...) {EFunction::Name, #Name, #name, option, title},
@@ -100,9 +116,12 @@ constexpr TierInfo kTiers[kTierCount] = {ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_REGIST
                                                                                           "plain", ""}};
 #undef ORVEX_REGISTRY_TIER
 
-#define ORVEX_REGISTRY_VARIANT(Name, name, Exact, cInfix, ...) {EVariant::Name, #Name, name, Exact},
-constexpr VariantInfo kVariants[kVariantCount] = {ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_VARIANT)};
+#define ORVEX_REGISTRY_VARIANT(Name, name, Exact, cInfix, ...) {EVariant::Name, #Name, name, false, Exact},
+#define ORVEX_REGISTRY_NAMED_VARIANT(Name, name, ...) {EVariant::Name, #Name, name, true, false},
+constexpr VariantInfo kVariants[kVariantCount] = {
+    ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_VARIANT) ORVEX_FOR_EACH_NAMED_VARIANT(ORVEX_REGISTRY_NAMED_VARIANT)};
 #undef ORVEX_REGISTRY_VARIANT
+#undef ORVEX_REGISTRY_NAMED_VARIANT
 
 constexpr const FunctionInfo& Info(EFunction f) { return kFunctions[static_cast<std::size_t>(f)]; }
 constexpr const TierInfo& Info(ETier t) { return kTiers[static_cast<std::size_t>(t)]; }
@@ -111,9 +130,20 @@ constexpr const VariantInfo& Info(EVariant v) { return kVariants[static_cast<std
 // The variant the public template switch selects.
 constexpr EVariant VariantOf(bool exact) {
     for (const VariantInfo& v : kVariants) {
-        if (v.exact == exact) return v.id;
+        if (!v.named && v.exact == exact) return v.id;
     }
     return EVariant::Fast;
+}
+
+// Whether a function has a variant: every function has the switch's variants, a named one only
+// where ORVEX_FOR_EACH_NAMED_KERNEL lists it.
+constexpr bool HasVariant(EFunction f, EVariant v) {
+    (void)f;
+#define ORVEX_REGISTRY_NAMED_KERNEL(Fn, fn, Variant, ...) \
+    if (f == EFunction::Fn && v == EVariant::Variant) return true;
+    ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_REGISTRY_NAMED_KERNEL)
+#undef ORVEX_REGISTRY_NAMED_KERNEL
+    return !Info(v).named;
 }
 
 // Lookups by the names above; false when nothing has that name.

@@ -35,7 +35,18 @@ struct CRow {
     ORVEX_C_ROW(func, Func_, cInfix, E, , false) ORVEX_C_ROW(func, Func_, cInfix, E, _aligned, true)
 #define ORVEX_C_FUNCTION_ROWS(Func_, func, ...) ORVEX_FOR_EACH_VARIANT(ORVEX_C_ROWS, Func_, func)
 
-const CRow kRows[] = {ORVEX_FOR_EACH_FUNCTION(ORVEX_C_FUNCTION_ROWS)};
+// A named variant's C functions, each the C++ entry point of that name (orvex_exp_precise_f32 and
+// ExpPrecise).
+#define ORVEX_C_NAMED_ROW(Func_, func, Variant, cInfix, ...)                                   \
+    CRow{EFunction::Func_,                                                                    \
+         "orvex_" #func #cInfix "_f32",                                                       \
+         &orvex_##func##cInfix##_f32,                                                         \
+         &NOrvex::Func_##Variant,                                                             \
+         "orvex_" #func #cInfix "_f64",                                                       \
+         &orvex_##func##cInfix##_f64,                                                         \
+         &NOrvex::Func_##Variant},
+
+const CRow kRows[] = {ORVEX_FOR_EACH_FUNCTION(ORVEX_C_FUNCTION_ROWS) ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_C_NAMED_ROW)};
 
 template <class T> void CheckSameBits(const char* name, EFunction fn, KernelFn<T> c, KernelFn<T> cpp) {
     // Special values and ordinary ones of the function's range, then random bit patterns; an

@@ -1,8 +1,8 @@
 # The shared library's dynamic symbols are exactly the interface: the public entry points, every
 # tier's kernels, the plain kernels, the raw probes and the C functions; nothing else.
 #   cmake -DNM=<nm> -DLIBRARY=liborvex.so "-DTIERS=Avx2|Avx" "-DFUNCTIONS=Exp|Log"
-#         "-DVARIANTS=false:|true:_exact" -P check_exports.cmake
-# TIERS, FUNCTIONS and VARIANTS are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
+#         "-DVARIANTS=false:|true:_exact" "-DNAMED=Exp:exp:Precise:_precise" -P check_exports.cmake
+# TIERS, FUNCTIONS, VARIANTS and NAMED are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
 string(REPLACE "|" ";" tiers "${TIERS}")
 string(REPLACE "|" ";" functions "${FUNCTIONS}")
 string(REPLACE "|" ";" variants "${VARIANTS}")
@@ -31,6 +31,27 @@ foreach(fn ${functions})
         list(APPEND expected "orvex_${c_fn}${exact}_${c_type}${aligned}")
       endforeach()
     endforeach()
+  endforeach()
+endforeach()
+# The named variants: entry points, each tier's kernels, the plain kernels and the C functions.
+string(REPLACE "|" ";" named "${NAMED}")
+foreach(row ${named})
+  string(REPLACE ":" ";" fields "${row}")
+  list(GET fields 0 fn)
+  list(GET fields 1 c_fn)
+  list(GET fields 2 variant)
+  list(LENGTH fields field_count)
+  set(c_infix "")
+  if(field_count GREATER 3)
+    list(GET fields 3 c_infix)
+  endif()
+  foreach(type float double)
+    foreach(suffix "" ${tiers} Plain)
+      list(APPEND expected "NOrvex::${fn}${variant}${suffix}(${type} const*, unsigned long, ${type}*)")
+    endforeach()
+  endforeach()
+  foreach(c_type f32 f64)
+    list(APPEND expected "orvex_${c_fn}${c_infix}_${c_type}")
   endforeach()
 endforeach()
 foreach(tier ${tiers})

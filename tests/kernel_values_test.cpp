@@ -16,20 +16,16 @@ using namespace NOrvexTest;
 // Each known value through every tier that has it, the AVX-512 kernels with the AVX2 ones' values.
 TEST(KernelValues, KnownBitPatterns) {
     const CpuExpectation cpu = ExpectedCpu();
-    struct TierColumn {
-        ETier tier;
-        bool runs;
-    };
-    const TierColumn tiers[] = {{ETier::Avx, cpu.avx}, {ETier::Avx2, cpu.avx2}, {ETier::Avx512, cpu.avx512}};
     int checked = 0;
     for (const GoldenCase& c : GoldenCases()) {
         for (const auto& variant : NOrvex::NRegistry::kVariants) {
             const int v = static_cast<int>(variant.id);
-            for (const TierColumn& tier : tiers) {
-                const int column = GoldenColumn(ModelTier(tier.tier));
-                if (!c.known[v][column] || !tier.runs) continue;
+            for (const auto& tier : NOrvex::NRegistry::kTiers) {
+                if (tier.id == ETier::Plain || !NOrvex::NRegistry::TierRunnable(tier.id)) continue;
+                const int column = GoldenColumn(ModelTier(tier.id));
+                if (!c.known[v][column]) continue;
                 for (bool aligned : {false, true}) {
-                    const KernelRow& row = FindRow(c.func, tier.tier, variant.id, aligned);
+                    const KernelRow& row = FindRow(c.func, tier.id, variant.id, aligned);
                     // A full 512-bit vector of the input, so the main-loop path is exercised too.
                     alignas(64) float f32[16];
                     alignas(64) double f64[8];
@@ -95,7 +91,7 @@ TEST_P(ModelComparison, RandomBitPatternsAndRandomValues) {
 std::vector<KernelRow> UnalignedKernels() {
     std::vector<KernelRow> rows;
     for (const KernelRow& row : VectorKernels()) {
-        if (!row.aligned) rows.push_back(row);
+        if (!row.aligned && ModelCovers(row.variant)) rows.push_back(row);
     }
     return rows;
 }

@@ -12,11 +12,12 @@
 //
 // Source and destination each lie in their own guarded region, against an unreadable page (an
 // AlignedOutput destination as close to it as 32-byte alignment allows), so reads and writes
-// past the end fault. Every result bit is compared with the scalar model (the vector kernels) or
-// with the kernel this processor's dispatch picks (the public entry points, which are also
-// compared with the model when that kernel is a vector kernel), and with the same element
-// evaluated alone; the source must be unchanged and every byte around the destination too. Any
-// difference is printed and aborts, which libFuzzer reports as a crash with its input saved.
+// past the end fault. Every result bit is compared with the scalar model (the vector kernels of
+// the variants it covers) or with the kernel this processor's dispatch picks (the public entry
+// points, which are also compared with the model when that kernel is a vector kernel), and with
+// the same element evaluated alone; the source must be unchanged and every byte around the
+// destination too. Any difference is printed and aborts, which libFuzzer reports as a crash with
+// its input saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -139,7 +140,7 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
                  "element " + std::to_string(i) + " input " + Hex(Bits(x)) + " gave " + Hex(got) + ", " + against +
                      " " + Hex(want));
         };
-        if (ref.vector != nullptr) {
+        if (ref.vector != nullptr && ModelCovers(row.variant)) {
             const U model = Bits(ModelEval(row.function, ref.tier, row.variant, x));
             if (got != model) mismatch("the model", model);
         }

@@ -20,6 +20,10 @@ using NOrvex::NRegistry::EVariant;
 // kernels) multiply-adds.
 enum class Tier { Avx, Avx2 };
 
+// The variants the model follows: those of the template switch. A named variant's kernels are
+// checked against their own reference instead.
+inline bool ModelCovers(EVariant variant) { return !NOrvex::NRegistry::Info(variant).named; }
+
 float ModelEval(EFunction f, Tier tier, EVariant variant, float x);
 double ModelEval(EFunction f, Tier tier, EVariant variant, double x);
 
