@@ -147,24 +147,20 @@ constexpr bool HasVariant(EFunction f, EVariant v) {
 }
 
 // Lookups by the names above; false when nothing has that name.
+template <class Info, std::size_t N, class Id>
+bool FindByName(const Info (&table)[N], const char* Info::*field, const char* name, Id& id) {
+    for (const Info& info : table) {
+        if (std::strcmp(name, info.*field) == 0) {
+            id = info.id;
+            return true;
+        }
+    }
+    return false;
+}
 inline bool FunctionOfOption(const char* option, EFunction& f) {
-    for (const FunctionInfo& info : kFunctions) {
-        if (std::strcmp(option, info.option) == 0) {
-            f = info.id;
-            return true;
-        }
-    }
-    return false;
+    return FindByName(kFunctions, &FunctionInfo::option, option, f);
 }
-inline bool TierOfName(const char* name, ETier& t) {
-    for (const TierInfo& info : kTiers) {
-        if (std::strcmp(name, info.name) == 0) {
-            t = info.id;
-            return true;
-        }
-    }
-    return false;
-}
+inline bool TierOfName(const char* name, ETier& t) { return FindByName(kTiers, &TierInfo::name, name, t); }
 
 }  // namespace NRegistry
 }  // namespace NOrvex

@@ -1,16 +1,13 @@
 # The shared library's dynamic symbols are exactly the interface: the public entry points, every
 # tier's kernels, the plain kernels, the raw probes and the C functions; nothing else.
-#   cmake -DNM=<nm> -DLIBRARY=liborvex.so "-DTIERS=Avx2|Avx" "-DFUNCTIONS=Exp|Log"
+#   cmake -DNM=<nm> -DLIBRARY=liborvex.so "-DTIERS=Avx2|Avx" "-DFUNCTIONS=Exp|Log" "-DSWITCHES=false|true"
 #         "-DVARIANTS=false:|true:_exact" "-DNAMED=Exp:exp:Precise:_precise" -P check_exports.cmake
-# TIERS, FUNCTIONS, VARIANTS and NAMED are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
+# TIERS, FUNCTIONS, SWITCHES, VARIANTS (each variant's switch and C infix) and NAMED are the
+# lists of src/registry.h (cmake/OrvexRegistry.cmake).
 string(REPLACE "|" ";" tiers "${TIERS}")
 string(REPLACE "|" ";" functions "${FUNCTIONS}")
+string(REPLACE "|" ";" switches "${SWITCHES}")
 string(REPLACE "|" ";" variants "${VARIANTS}")
-set(switches)
-foreach(variant ${variants})
-  string(REGEX REPLACE ":.*" "" switch "${variant}")
-  list(APPEND switches ${switch})
-endforeach()
 set(expected)
 foreach(fn ${functions})
   string(TOLOWER ${fn} c_fn)

@@ -1,18 +1,13 @@
 # Every symbol a tier's object files export must be one of that tier's kernels: anything else
 # (an inline function, a template shared with other units) could be merged by the linker with a
 # copy compiled for another instruction set.
-#   cmake -DNM=<nm> -DTIER=Avx2 "-DFUNCTIONS=Exp|Log" "-DVARIANTS=false:|true:_exact"
+#   cmake -DNM=<nm> -DTIER=Avx2 "-DFUNCTIONS=Exp|Log" "-DSWITCHES=false|true"
 #         "-DNAMED=Exp:exp:Precise:_precise" "-DOBJECTS=a.o|b.o" -P check_tier_symbols.cmake
-# FUNCTIONS, VARIANTS and NAMED are the lists of src/registry.h (cmake/OrvexRegistry.cmake).
+# FUNCTIONS, SWITCHES (the variants' Exact values) and NAMED are the lists of src/registry.h
+# (cmake/OrvexRegistry.cmake).
 string(REPLACE "|" ";" objects "${OBJECTS}")
-string(REPLACE "|" ";" variants "${VARIANTS}")
-set(switches)
-foreach(variant ${variants})
-  string(REGEX REPLACE ":.*" "" switch "${variant}")
-  list(APPEND switches ${switch})
-endforeach()
-string(JOIN "|" switches ${switches})
-set(kernel "^void NOrvex::(${FUNCTIONS})${TIER}<(${switches}), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
+string(REPLACE "|" ";" variants "${SWITCHES}")
+set(kernel "^void NOrvex::(${FUNCTIONS})${TIER}<(${SWITCHES}), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
 # Every function, in both element types, every variant and both output alignments.
 string(REPLACE "|" ";" functions "${FUNCTIONS}")
 list(LENGTH functions function_count)
