@@ -41,7 +41,8 @@ fi
 
 bash tools/deps.sh cmake g++ make python3 gnuplot-nox libtclap-dev
 if [ $throughput = 1 ] || [ $ulp = 1 ]; then
-    bash tools/deps.sh libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev
+    bash tools/deps.sh libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev libdnnl-dev libxnnpack-dev \
+        libpthreadpool-dev
 fi
 python_option=()
 if [ $python = 1 ]; then
