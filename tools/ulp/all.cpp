@@ -106,6 +106,15 @@ std::vector<Implementation> Implementations() {
     rows.push_back({"sleef_u35_avx512", "avx512", false, HaveAvx512, {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh},
                     {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh}});
 #endif
+    // The machine-learning libraries, f32 only; each chooses its own code for the processor at run
+    // time ("auto"), oneDNN's is named in the peer benchmark's context.
+#ifdef ORVEX_PEERS_ONEDNN
+    rows.push_back({"onednn", "auto", false, +Always, {OnednnExp, OnednnLog, OnednnSigmoid, OnednnTanh}, {}});
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    rows.push_back({"xnnpack", "auto", false, +Always, {nullptr, nullptr, XnnpackSigmoid, nullptr}, {}});
+    rows.push_back({"xnnpack_setup", "auto", false, +Always, {nullptr, nullptr, XnnpackSetupSigmoid, nullptr}, {}});
+#endif
 #endif
     return rows;
 }
