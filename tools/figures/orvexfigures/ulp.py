@@ -9,7 +9,7 @@ import subprocess
 
 from .common import (BENCHMARK_NAMES, CHART_SIZE, FUNCTION_TITLES, FUNCTIONS, PRECISION_TITLES, PRECISIONS, fail,
                      format_error, gnuplot, image, machine_line, note, quote, splice)
-from .implementations import kind
+from .implementations import kind, order
 from .throughput import load_rates
 
 ULP_FUNCTIONS = [(f, BENCHMARK_NAMES[f]) for f in FUNCTIONS]  # (ulp_all's name, the peer benchmark's)
@@ -52,6 +52,38 @@ def format_input(pattern, precision):
     else:
         value = struct.unpack("<d", struct.pack("<Q", bits))[0]
     return f"{value:.7g} <sub>{pattern}</sub>"
+
+
+def dominance(results, rates, peer_func, precision):
+    """One line saying which peers orvex dominates in one panel of a chart: a peer is dominated
+    when one of orvex's variants is at least as fast at CHART_SIZE elements, has at most the peer's
+    largest error over normal results and at most as many non-finite results where the exact one
+    is finite. Only implementations that the peer benchmark timed take part, as in the chart.
+    None when the panel has no timed peer or no timed orvex variant."""
+    timed = []
+    for row in results.get(precision, []):
+        rate = rates.get((peer_func, precision, row["impl"], CHART_SIZE))
+        if rate is not None:
+            timed.append((row["impl"], rate, row["max_ulp_normal"], row["nonfinite_mismatches"]))
+    timed.sort(key=lambda t: order(t[0]))
+    variants = [t for t in timed if kind(t[0]) != "peer"]
+    peers = [t for t in timed if kind(t[0]) == "peer"]
+    if not variants or not peers:
+        return None
+    dominated, not_dominated = [], []
+    for impl, rate, error, nonfinite in peers:
+        as_fast = [v for v in variants if v[1] >= rate]
+        by = [v for v in as_fast if v[2] <= error and v[3] <= nonfinite]
+        if by:
+            dominated.append(f"`{impl}` (by `{by[0][0]}`)")
+        elif not as_fast:
+            not_dominated.append(f"`{impl}` (faster than every variant)")
+        else:
+            not_dominated.append(f"`{impl}` (more accurate than every variant as fast)")
+    text = f"*{PRECISION_TITLES[precision].capitalize()}:* orvex dominates "
+    text += ", ".join(dominated) if dominated else "no peer"
+    text += "; it does not dominate " + ", ".join(not_dominated) + "." if not_dominated else "; it dominates every peer."
+    return text
 
 
 def ulp_chart(func, title, results, rates, peer_func, out_dir, data_dir):
@@ -178,9 +210,13 @@ def run(args):
             pngs.append((func, png))
             note(png)
 
-    charts = "\n\n".join(image(f"{FUNCTION_TITLES[f]}: elements per nanosecond at {CHART_SIZE} elements against "
-                               f"the maximal error in ulps", png, args.page)
-                         for f, png in pngs)
+    charts = []
+    for f, png in pngs:
+        chart = image(f"{FUNCTION_TITLES[f]}: elements per nanosecond at {CHART_SIZE} elements against the maximal "
+                      f"error in ulps", png, args.page)
+        lines = [dominance(results[f], rates, BENCHMARK_NAMES[f], precision) for precision, _ in PRECISIONS]
+        charts.append("\n\n".join([chart] + [line for line in lines if line]))
+    charts = "\n\n".join(charts)
     speed_note = ("" if rates else "\n\nNo peer benchmark results were found, so there are no speed charts.")
     body = f"""
 Regenerate with `{args.command}`.
@@ -198,14 +234,20 @@ order; "normal results" is the largest error where the exact result is a normal 
 leaves out the underflow range, where a crude result is many ulps of a tiny subnormal ulp away.
 The tanh kernels are accurate in absolute terms (2 / (1 + e<sup>−2x</sup>) − 1), so near 0 their
 error in ulps is large and their absolute error is the figure to read. The sigmoid of glibc,
-libmvec and SLEEF is 1 / (1 + exp(−x)) with their own exp; orvex's AVX-512 kernels give the AVX2
-kernels' bits.
+libmvec and SLEEF is 1 / (1 + exp(−x)) with their own exp; oneDNN (`onednn`, its eltwise
+primitive) and XNNPACK (`xnnpack`, its sigmoid operator, its only one of these functions) have
+their own, in single precision only, and choose their code for the processor at run time;
+orvex's AVX-512 kernels give the AVX2 kernels' bits.
 
 {(chr(10) * 2).join(tables)}
 
 The charts set each implementation's speed (elements per nanosecond at {CHART_SIZE} elements, from
 the peer benchmark's JSON) against its largest error over normal results; implementations without
-a timing there (`orvex_plain`) are left out.{speed_note}
+a timing there (`orvex_plain`) are left out. Below each chart, one line per precision names the
+peers that orvex dominates: one of its variants (any orvex point of the chart) is at least as fast,
+has at most the peer's largest error over normal results and at most as many non-finite results
+where the exact one is finite; and the peers it does not, with the reason. Speeds are those of one
+run of the peer benchmark on a shared machine, where a figure moves by 10-20% between runs.{speed_note}
 
 {charts}
 """
