@@ -57,17 +57,22 @@ TThreadState& ThreadState() {
     }
 }
 
+// The description of an eltwise primitive over `count` contiguous floats; throws dnnl::error.
+dnnl::eltwise_forward::primitive_desc Describe(const dnnl::engine& engine, dnnl::algorithm algorithm, size_t count) {
+    const dnnl::memory::desc md({static_cast<dnnl::memory::dim>(count)}, dnnl::memory::data_type::f32,
+                                dnnl::memory::format_tag::a);
+    const dnnl::eltwise_forward::desc desc(dnnl::prop_kind::forward_inference, algorithm, md, 0.0f, 0.0f);
+    return dnnl::eltwise_forward::primitive_desc(desc, engine);
+}
+
 TPrimitive& PrimitiveFor(TThreadState& state, dnnl::algorithm algorithm, size_t count) {
     const auto key = std::make_pair(algorithm, count);
     auto found = state.Primitives.find(key);
     if (found != state.Primitives.end()) return found->second;
     try {
-        const dnnl::memory::desc md({static_cast<dnnl::memory::dim>(count)}, dnnl::memory::data_type::f32,
-                                    dnnl::memory::format_tag::a);
-        const dnnl::eltwise_forward::desc desc(dnnl::prop_kind::forward_inference, algorithm, md, 0.0f, 0.0f);
-        const dnnl::eltwise_forward::primitive_desc pd(desc, state.Engine);
-        TPrimitive p{dnnl::eltwise_forward(pd), dnnl::memory(md, state.Engine, DNNL_MEMORY_NONE),
-                     dnnl::memory(md, state.Engine, DNNL_MEMORY_NONE)};
+        const dnnl::eltwise_forward::primitive_desc pd = Describe(state.Engine, algorithm, count);
+        TPrimitive p{dnnl::eltwise_forward(pd), dnnl::memory(pd.src_desc(), state.Engine, DNNL_MEMORY_NONE),
+                     dnnl::memory(pd.dst_desc(), state.Engine, DNNL_MEMORY_NONE)};
         return state.Primitives.emplace(key, std::move(p)).first->second;
     } catch (const dnnl::error& e) {
         Fail("create an eltwise primitive", e);
@@ -101,10 +106,7 @@ void OnednnTanh(const float* src, size_t count, float* dst) { Run(dnnl::algorith
 std::string OnednnImplementation() {
     TThreadState& state = ThreadState();
     try {
-        const dnnl::memory::desc md({1024}, dnnl::memory::data_type::f32, dnnl::memory::format_tag::a);
-        const dnnl::eltwise_forward::desc desc(dnnl::prop_kind::forward_inference, dnnl::algorithm::eltwise_exp, md,
-                                               0.0f, 0.0f);
-        return dnnl::eltwise_forward::primitive_desc(desc, state.Engine).impl_info_str();
+        return Describe(state.Engine, dnnl::algorithm::eltwise_exp, 1024).impl_info_str();
     } catch (const dnnl::error& e) {
         Fail("create an eltwise primitive", e);
     }
