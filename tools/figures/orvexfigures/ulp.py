@@ -54,7 +54,7 @@ def format_input(pattern, precision):
     return f"{value:.7g} <sub>{pattern}</sub>"
 
 
-def dominance(results, rates, peer_func, precision):
+def dominance(title, results, rates, peer_func, precision):
     """One line saying which peers orvex dominates in one panel of a chart: a peer is dominated
     when one of orvex's variants is at least as fast at CHART_SIZE elements, has at most the peer's
     largest error over normal results and at most as many non-finite results where the exact one
@@ -70,19 +70,29 @@ def dominance(results, rates, peer_func, precision):
     peers = [t for t in timed if kind(t[0]) == "peer"]
     if not variants or not peers:
         return None
-    dominated, not_dominated = [], []
+    by_variant = {}  # dominating variant -> the peers it dominates, in table order
+    faster, more_accurate = [], []
     for impl, rate, error, nonfinite in peers:
         as_fast = [v for v in variants if v[1] >= rate]
         by = [v for v in as_fast if v[2] <= error and v[3] <= nonfinite]
         if by:
-            dominated.append(f"`{impl}` (by `{by[0][0]}`)")
-        elif not as_fast:
-            not_dominated.append(f"`{impl}` (faster than every variant)")
+            by_variant.setdefault(by[0][0], []).append(impl)
+        elif as_fast:
+            more_accurate.append(impl)
         else:
-            not_dominated.append(f"`{impl}` (more accurate than every variant as fast)")
-    text = f"*{PRECISION_TITLES[precision].capitalize()}:* orvex dominates "
-    text += ", ".join(dominated) if dominated else "no peer"
-    text += "; it does not dominate " + ", ".join(not_dominated) + "." if not_dominated else "; it dominates every peer."
+            faster.append(impl)
+
+    def names(impls):
+        return ", ".join(f"`{i}`" for i in impls)
+
+    dominated = "; ".join(f"{names(impls)} (by `{variant}`)" for variant, impls in by_variant.items())
+    text = f"*{title}, {PRECISION_TITLES[precision]}:* orvex dominates {dominated or 'no peer'}"
+    reasons = []
+    if more_accurate:
+        reasons.append(f"{names(more_accurate)} (more accurate than every orvex variant at least as fast)")
+    if faster:
+        reasons.append(f"{names(faster)} (faster than every orvex variant)")
+    text += "; not " + ", nor ".join(reasons) + "." if reasons else "; that is every peer."
     return text
 
 
@@ -214,7 +224,8 @@ def run(args):
     for f, png in pngs:
         chart = image(f"{FUNCTION_TITLES[f]}: elements per nanosecond at {CHART_SIZE} elements against the maximal "
                       f"error in ulps", png, args.page)
-        lines = [dominance(results[f], rates, BENCHMARK_NAMES[f], precision) for precision, _ in PRECISIONS]
+        lines = [dominance(FUNCTION_TITLES[f], results[f], rates, BENCHMARK_NAMES[f], precision)
+                 for precision, _ in PRECISIONS]
         charts.append("\n\n".join([chart] + [line for line in lines if line]))
     charts = "\n\n".join(charts)
     speed_note = ("" if rates else "\n\nNo peer benchmark results were found, so there are no speed charts.")
