@@ -1,7 +1,9 @@
 """The ulp job: runs ulp_all (every orvex kernel and every peer over the same inputs) for every
 function and precision, writes the table of maximal errors in ulps with their worst inputs, and
 draws per function the speed at 1024 elements from the peer benchmark's JSON against the maximal
-error. With reuse, the measurements of the last run are read back instead of measured again."""
+error. With reuse, the measurements of the last run are read back instead of measured again; with
+add, they are read back and only the named implementations are measured again (or for the first
+time), their rows replacing or joining the saved ones."""
 import json
 import os
 import struct
@@ -16,8 +18,10 @@ ULP_FUNCTIONS = [(f, BENCHMARK_NAMES[f]) for f in FUNCTIONS]  # (ulp_all's name,
 ULP_FLOOR = 0.1  # where an error of 0 ulp is drawn on the logarithmic axis
 
 
-def run_ulp_all(tool, func, precision, samples):
-    args = [tool, "--func", func]
+def run_ulp_all(tool, func, precision, samples, only=()):
+    """ulp_all's rows for one function and precision; with `only`, of those implementations alone
+    (there may be none: a peer may lack the function)."""
+    args = [tool, "--func", func] + [a for impl in only for a in ("--impl", impl)]
     if precision == "f64":
         args.append("--double")
     if samples is not None:
@@ -27,9 +31,28 @@ def run_ulp_all(tool, func, precision, samples):
     if result.returncode != 0:
         fail(f"{' '.join(args)} exited with {result.returncode}")
     rows = [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
-    if not rows:
+    if not rows and not only:
         fail(f"{' '.join(args)}: no result")
     return rows
+
+
+def read_saved(path):
+    if not os.path.exists(path):
+        fail(f"{path} does not exist: no earlier run's measurements to reuse or add to")
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def merge_rows(saved, new, path):
+    """The saved rows with each new row in place of the saved row of its implementation, or after
+    them. Both must have seen the same inputs."""
+    for row in new:
+        if saved and row["inputs"] != saved[0]["inputs"]:
+            fail(f"{path} holds measurements over {saved[0]['inputs']} inputs, the new {row['impl']} row "
+                 f"over {row['inputs']}: set the same sample counts as that run")
+    replaced = {row["impl"]: row for row in new}
+    merged = [replaced.pop(row["impl"], row) for row in saved]
+    return merged + [row for row in new if row["impl"] in replaced]
 
 
 def format_ulp(value):
@@ -157,6 +180,8 @@ plot {quote(data)} index 0 using 1:2 with points pt 7 ps 1.2 lc rgb '#1f5fbf' ti
 
 
 def run(args):
+    if args.reuse and args.add:
+        fail("--reuse redraws without measuring, --add measures some rows again: give one of them")
     machine = machine_line(args.build)
     _, rates = load_rates(args.json) if args.json and os.path.exists(args.json) else ({}, {})
     samples = {"f32": args.float_samples, "f64": args.double_samples}
@@ -166,10 +191,13 @@ def run(args):
         for precision, _ in PRECISIONS:
             saved = os.path.join(args.data, f"ulp-{func}-{precision}.jsonl")
             if args.reuse:
-                with open(saved) as f:
-                    rows = [json.loads(line) for line in f if line.strip()]
+                rows = read_saved(saved)
+            elif args.add:
+                rows = merge_rows(read_saved(saved),
+                                  run_ulp_all(args.tool, func, precision, samples[precision], args.add), saved)
             else:
                 rows = run_ulp_all(args.tool, func, precision, samples[precision])
+            if not args.reuse:
                 with open(saved, "w") as f:
                     f.writelines(json.dumps(r) + "\n" for r in rows)
             results[func][precision] = rows
