@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kernel_table.h"
@@ -232,9 +233,28 @@ template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
     return {};
 }
 
+// The machine-learning libraries' rows, f32 only: neither has these functions in f64, and XNNPACK
+// has only the sigmoid. Each chooses its own code for the processor.
+void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>& rows) {
+#ifdef ORVEX_PEERS_ONEDNN
+    constexpr TKernel<float> onednn[] = {&NPeers::OnednnExp, &NPeers::OnednnLog, &NPeers::OnednnSigmoid,
+                                         &NPeers::OnednnTanh};
+    rows.push_back({"onednn", onednn[static_cast<size_t>(fn)], ETier::Plain});
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    if (fn == EFunction::Sigmoid) {
+        rows.push_back({"xnnpack", &NPeers::XnnpackSigmoid, ETier::Plain});
+        rows.push_back({"xnnpack_setup", &NPeers::XnnpackSetupSigmoid, ETier::Plain});
+    }
+#endif
+    (void)fn;
+    (void)rows;
+}
+
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     std::vector<TImplementation<T>> rows = OrvexRows<T>(fn);
     for (const TImplementation<T>& row : PeerRows<T>(fn)) rows.push_back(row);
+    if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
     return rows;
 }
 
@@ -352,6 +372,12 @@ std::string Peers() {
 #ifdef ORVEX_PEERS_SLEEF_AVX512
     peers += " sleef_u10_avx512 sleef_u35_avx512";
 #endif
+#ifdef ORVEX_PEERS_ONEDNN
+    peers += " onednn";
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    peers += " xnnpack xnnpack_setup";
+#endif
     return peers;
 }
 
@@ -361,6 +387,9 @@ int main(int argc, char** argv) {
     if (!RegisterAll()) return 1;
     benchmark::AddCustomContext("orvex_tier", orvex_tier());
     benchmark::AddCustomContext("peers", Peers());
+#ifdef ORVEX_PEERS_ONEDNN
+    benchmark::AddCustomContext("onednn_implementation", NPeers::OnednnImplementation());
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
