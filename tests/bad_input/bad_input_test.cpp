@@ -198,10 +198,16 @@ TEST(BadInput, Accuracy) {
         {{"--func"}, Expect::Tclap, ""},
         {{"--func", "exp", "stray"}, Expect::Tclap, ""},
         {{"--func", "cosh", "--arch", "avx3"}, Expect::Own, arch},
-        // The valid extremes end at once: the largest count evaluates no point at all.
-        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"}, Expect::Run, ""},
-        {{"--func", "log", "--arch", "plain", "--count", "0", "--print"}, Expect::Run, ""},
+        // Counts and intervals that would measure nothing: the largest count wraps count + 1 to no
+        // point, 0 gives one NaN point, and the step overflows the float range.
+        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"}, Expect::Own,
+         "requirement count < 18446744073709551615 failed"},
+        {{"--func", "log", "--arch", "plain", "--count", "0", "--print"}, Expect::Own, "requirement count >= 1 failed"},
         {{"--func", "tanh", "--arch", "plain", "--min", "-3.4e38", "--max", "3.4e38", "--count", "4", "--print"},
+         Expect::Own, "requirement count * (max - min) finite in float failed"},
+        // The valid extremes next to them run and end.
+        {{"--func", "log", "--arch", "plain", "--count", "1", "--print"}, Expect::Run, ""},
+        {{"--func", "tanh", "--arch", "plain", "--min", "-1.7e38", "--max", "1.7e38", "--count", "1", "--print"},
          Expect::Run, ""},
         {{"--func", "sigm", "--arch", "plain", "--min", "5", "--max", "-5", "--count", "3", "--double"}, Expect::Run, ""},
         {{"--func", "exp", "--arch", "plain", "--min", "1e-50", "--max", "1e-50", "--count", "2", "--nodenorm"},
