@@ -58,6 +58,9 @@ TEST(UlpTool, ValidationMessages) {
         {{"--arch", "plain", "--func", "exp", "--threads", "0"}, kThreadsMessage},
         {{"--arch", "plain", "--func", "exp", "--threads", "1025", "--samples", "1"}, kThreadsMessage},
         {{"--arch", "plain", "--func", "exp", "--threads", "18446744073709551615"}, kThreadsMessage},
+        // No input measures nothing (it once reported a maximum of 0).
+        {{"--arch", "plain", "--func", "exp", "--samples", "0", "--json"}, "requirement samples >= 1 failed\n"},
+        {{"--arch", "plain", "--func", "log", "--samples", "0", "--double"}, "requirement samples >= 1 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -173,10 +176,10 @@ TEST(UlpTool, JsonKeysInOrder) {
     const ProgramRun exact = Ulp({"--func", "sigm", "--arch", "plain", "--exact", "--samples", "10", "--json"});
     EXPECT_EQ(JsonValue(exact.out, "exact"), "true") << exact;
 
-    // No input counted: the worst inputs are null.
-    const ProgramRun none = Ulp({"--func", "exp", "--arch", "plain", "--samples", "0", "--json"});
+    // No input counted (the one input, +inf, has an infinite exact result): the worst inputs are null.
+    const ProgramRun none = Ulp({"--func", "exp", "--arch", "plain", "--samples", "1", "--json"});
     EXPECT_EQ(none.out,
-              "{\"func\":\"exp\",\"type\":\"float\",\"arch\":\"plain\",\"exact\":false,\"inputs\":0,\"max_ulp\":0,"
+              "{\"func\":\"exp\",\"type\":\"float\",\"arch\":\"plain\",\"exact\":false,\"inputs\":1,\"max_ulp\":0,"
               "\"worst_input\":null,\"max_ulp_normal\":0,\"worst_input_normal\":null,\"max_abs\":0,"
               "\"nonfinite_mismatches\":0}\n")
         << none;
@@ -217,6 +220,19 @@ TEST(UlpTool, ReadableReport) {
     EXPECT_EQ(lines[3].rfind("largest abs. error:  ", 0), 0u);
     EXPECT_EQ(lines[4], "non-finite results where the exact one is finite: " +
                             JsonValue(json.out, "nonfinite_mismatches"));
+}
+
+// The largest sample count is measured, not wrapped to no input and a report of 0 at once: after
+// two seconds the program is still at work.
+TEST(UlpTool, LargestSampleCountIsMeasured) {
+    NOrvexTest::RunOptions options;
+    options.timeoutSeconds = 2;
+    const ProgramRun o = NOrvexTest::RunProgram(
+        ORVEX_ULP_PATH, {"ulp", "--func", "exp", "--arch", "plain", "--samples", "18446744073709551615", "--json",
+                         "--threads", "1"},
+        options);
+    EXPECT_TRUE(o.timedOut) << o;
+    EXPECT_EQ(o.out, "") << o;
 }
 
 TEST(UlpTool, SameAnswerWithAnyNumberOfThreads) {

@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     if (!FunctionOf(func.getValue(), f)) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
     }
+    // No input at all would report a maximum of 0 for nothing measured.
+    if (samples.isSet() && samples.getValue().value < 1) return Fail("samples >= 1");
     const std::uint64_t t = threads.getValue().value;
     if (t < 1 || t > kMaxThreads) return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     try {

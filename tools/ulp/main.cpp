@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     if (!FunctionOf(options.func, f)) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
     }
+    // No input at all would report a maximum of 0 for nothing measured.
+    if (options.sampled && options.samples < 1) {
+        return Fail("samples >= 1");
+    }
     if (options.threads < 1 || options.threads > kMaxThreads) {
         return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     }

@@ -43,6 +43,9 @@ using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // Inputs per chunk: the unit of work a thread takes at a time.
 constexpr std::size_t kChunk = 16384;
 
+// Chunks of a set of count inputs, the last one partial: never wraps, whatever the count.
+constexpr std::uint64_t ChunkCount(std::uint64_t count) { return count / kChunk + (count % kChunk != 0 ? 1 : 0); }
+
 // Evaluates every kernel on every input with `threads` threads (at least 1) and returns the
 // stats of each kernel in the order given. The result does not depend on the number of threads.
 // Throws std::system_error when a thread cannot be started, std::bad_alloc when the buffers
