@@ -165,6 +165,36 @@ TEST(BadInput, Bench) {
     }
 }
 
+// Output that cannot be written is a failure: a full device or a closed stream, for a report, a
+// table and TCLAP's own answers. Each once ended with status 0 and nothing written.
+TEST(BadInput, OutputThatCannotBeWritten) {
+    struct Redirected {
+        const char* program;
+        const char* redirection;  // of the stream the program writes to
+        std::vector<std::string> args;
+    };
+    std::vector<Redirected> cases = {
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--func", "exp", "--print"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--func", "log", "--arch", "plain"}},
+        {ORVEX_ACCURACY_PATH, ">&-", {"--func", "tanh", "--arch", "plain", "--count", "3"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--help"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--version"}},
+    };
+    if (NOrvex::HaveAvx()) {
+        cases.push_back({ORVEX_BENCH_PATH, "2>/dev/full", {"--vecs", "2", "--size", "8", "--iters", "1"}});
+        cases.push_back({ORVEX_BENCH_PATH, "2>&-", {"--vecs", "2", "--func", "tanh"}});
+        cases.push_back({ORVEX_BENCH_PATH, ">/dev/full", {"--version"}});
+    }
+    for (const Redirected& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + ::testing::PrintToString(c.args) + " " + c.redirection);
+        std::vector<std::string> args{"-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, c.program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun o = RunLimited("/bin/sh", args);
+        ExpectCleanEnd(o);
+        EXPECT_EQ(o.status, 1) << o;
+    }
+}
+
 TEST(BadInput, Accuracy) {
     const std::string arch = "requirement arch == \"plain\" || arch == \"avx2\" || arch == \"avx\" failed";
     const std::string func = "requirement func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\" failed";

@@ -235,6 +235,21 @@ TEST(UlpTool, LargestSampleCountIsMeasured) {
     EXPECT_EQ(o.out, "") << o;
 }
 
+// A report that cannot be written is a failure, not status 0 with nothing written.
+TEST(UlpTool, OutputThatCannotBeWritten) {
+    for (const char* redirection : {">/dev/full", ">&-"}) {
+        for (const char* form : {"--json", "--double"}) {
+            SCOPED_TRACE(std::string(redirection) + " " + form);
+            const ProgramRun o = NOrvexTest::RunProgram(
+                "/bin/sh", {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirection, ORVEX_ULP_PATH, "--func",
+                            "exp", "--arch", "plain", "--samples", "100", form});
+            EXPECT_TRUE(o.exited) << o;
+            EXPECT_EQ(o.status, 1) << o;
+            EXPECT_EQ(o.err, "ulp: cannot write to standard output\n") << o;
+        }
+    }
+}
+
 TEST(UlpTool, SameAnswerWithAnyNumberOfThreads) {
     const std::vector<std::string> args = {"--func", "tanh", "--arch", "plain", "--samples", "70000", "--json"};
     std::vector<std::string> one = args, five = args;

@@ -11,6 +11,7 @@
 
 #include "accuracy.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex/orvex.h"
 
 namespace {
@@ -65,6 +66,7 @@ int Fail(const char* condition) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("accuracy");
     const AccuracyOptions options = ParseCommandLine(argc, argv);
     if (options.nodenorm) {
         SetMxcsrBit(0x8000);  // flush-to-zero

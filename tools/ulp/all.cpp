@@ -13,6 +13,7 @@
 
 #include "measure.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex/orvex.h"
 #include "orvex_kernels.h"
 #include "progress.h"
@@ -158,6 +159,7 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("ulp_all");
     TCLAP::CmdLine cmd("ulp figures of every orvex kernel and every peer built in, one JSON line each", ' ', "none");
     TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh", cmd);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,

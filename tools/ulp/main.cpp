@@ -11,6 +11,7 @@
 
 #include "measure.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex_kernels.h"
 #include "progress.h"
 #include "report.h"
@@ -107,6 +108,7 @@ template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& t
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("ulp");
     const UlpOptions options = ParseCommandLine(argc, argv);
 
     const Tier* tier = FindTier(options.arch);
