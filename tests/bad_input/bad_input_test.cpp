@@ -165,6 +165,48 @@ TEST(BadInput, Bench) {
     }
 }
 
+// The memory check honours the process's own limits: a plan of 480 MB under a 400 MB limit on the
+// address space or on the data is refused before any allocation, naming the limit, where it once
+// passed the check against all memory and swap. A small plan under the same limits still runs.
+TEST(BadInput, BenchUnderProcessLimits) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under these limits";
+#else
+    if (!NOrvex::HaveAvx()) GTEST_SKIP() << "bench only ever answers that it needs AVX here";
+    const std::string refused = "cannot allocate the buffers: 480000160 bytes needed, more than the ";
+    const struct {
+        const char* limit;
+        std::vector<std::string> args;
+        const char* named;  // the limit the message names; null where the run must succeed
+    } cases[] = {
+        {"ulimit -v 400000", {"--vecs", "1", "--size", "60000000"}, "(RLIMIT_AS)"},
+        {"ulimit -d 400000", {"--vecs", "1", "--size", "60000000"}, "(RLIMIT_DATA)"},
+        {"ulimit -v 400000", {"--vecs", "2", "--size", "16", "--iters", "1"}, nullptr},
+        {"ulimit -d 400000", {"--vecs", "2", "--size", "16", "--iters", "1"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + ::testing::PrintToString(c.args));
+        std::vector<std::string> args{"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"", ORVEX_BENCH_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun o = RunLimited("/bin/sh", args);
+        ExpectCleanEnd(o);
+        const std::vector<std::string> lines = BenchErrLines(o);
+        ASSERT_FALSE(lines.empty()) << o;
+        if (c.named == nullptr) {
+            EXPECT_EQ(o.status, 0) << o;
+            EXPECT_NE(o.err.find("\nRunning\n"), std::string::npos) << o;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o;
+        EXPECT_EQ(lines.size(), 2u) << o;
+        EXPECT_TRUE(StartsWith(lines.back(), refused)) << o;
+        EXPECT_NE(lines.back().find(std::string(" bytes this process may still allocate ") + c.named),
+                  std::string::npos)
+            << o;
+    }
+#endif
+}
+
 // Output that cannot be written is a failure: a full device or a closed stream, for a report, a
 // table and TCLAP's own answers. Each once ended with status 0 and nothing written.
 TEST(BadInput, OutputThatCannotBeWritten) {
