@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "reference.h"
@@ -29,6 +30,13 @@ InputSet<float> AllFloats();
 // uniform bit patterns and uniform values across the function's useful range, alternately. The
 // same n gives the same inputs on every run.
 template <class T> InputSet<T> Samples(EFunction f, std::uint64_t n);
+
+// The useful range of f for uniform values: where the result is neither saturated nor zero, with
+// a margin; for log the interval around 1 where its relative error is hardest.
+std::pair<double, double> UsefulRange(EFunction f, bool isDouble);
+
+// The 64-bit mixing function of the samples: a fixed, well-spread value for each argument.
+std::uint64_t SplitMix64(std::uint64_t z);
 
 // The special and boundary inputs of f that Samples starts with.
 template <class T> std::vector<T> SpecialInputs(EFunction f);
