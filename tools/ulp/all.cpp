@@ -18,6 +18,7 @@
 #include "orvex_kernels.h"
 #include "progress.h"
 #include "report.h"
+#include "search.h"
 #ifdef ORVEX_ULP_PEERS
 #include "peers.h"
 #endif
@@ -116,8 +117,9 @@ int Fail(const std::string& condition) {
     return 1;
 }
 
+// search: the inputs of the search for larger errors of each double kernel (0 for none).
 template <class T>
-void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, bool orvexOnly) {
+void Run(EFunction f, bool sampled, std::uint64_t samples, std::uint64_t search, unsigned threads, bool orvexOnly) {
     constexpr bool isDouble = std::is_same_v<T, double>;
     std::vector<const Implementation*> measured;
     std::vector<TKernel<T>> kernels;
@@ -151,6 +153,14 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, boo
         label.isDouble = isDouble;
         label.arch = measured[k]->arch;
         label.exact = measured[k]->exact;
+        label.sampled = isDouble || sampled;
+        if constexpr (isDouble) {
+            if (search > 0) {
+                const UlpStats searched = SearchDouble(f, kernels[k], stats[k], search, threads);
+                std::cout << JsonLine(label, stats[k], &searched);
+                continue;
+            }
+        }
         std::cout << JsonLine(label, stats[k]);
     }
     std::cout << std::flush;
@@ -166,6 +176,10 @@ int main(int argc, char** argv) {
                               false);
     TCLAP::ValueArg<CountValue> samples("", "samples", "Number of inputs as ulp takes them; default every float",
                                         false, 0, "N", cmd);
+    TCLAP::ValueArg<CountValue> search("", "search",
+                                       "Double precision: inputs of the search for larger errors of each "
+                                       "implementation, as ulp's; 0 for none; default a quarter of the samples",
+                                       false, 0, "N", cmd);
     const unsigned hardware = std::thread::hardware_concurrency();
     TCLAP::ValueArg<CountValue> threads("", "threads", "Worker threads; default the number of hardware threads",
                                         false, hardware == 0 ? 1 : hardware, "T", cmd);
@@ -178,13 +192,18 @@ int main(int argc, char** argv) {
     }
     // No input at all would report a maximum of 0 for nothing measured.
     if (samples.isSet() && samples.getValue().value < 1) return Fail("samples >= 1");
+    if (search.isSet() && !isDouble.getValue()) return Fail("--search with --double");
+    const std::uint64_t searchInputs =
+        search.isSet() ? search.getValue().value
+                       : (samples.isSet() ? samples.getValue().value : kDefaultDoubleSamples) / 4;
     const std::uint64_t t = threads.getValue().value;
     if (t < 1 || t > kMaxThreads) return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     try {
         if (isDouble.getValue()) {
-            Run<double>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue());
+            Run<double>(f, samples.isSet(), samples.getValue().value, searchInputs, static_cast<unsigned>(t),
+                        orvexOnly.getValue());
         } else {
-            Run<float>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue());
+            Run<float>(f, samples.isSet(), samples.getValue().value, 0, static_cast<unsigned>(t), orvexOnly.getValue());
         }
     } catch (const std::exception& e) {
         std::cerr << "ulp_all: cannot run the measurement: " << e.what() << std::endl;
