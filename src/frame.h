@@ -10,6 +10,9 @@
 // 512-bit tier (RunMaskedFrame): the same passes of Op::kVectorsPerPass vectors, then the
 // remaining whole vectors, then at most one vector of the last count % lanes elements through a
 // masked, fault-suppressing load and store whose spare lanes hold the filler and are never stored.
+// Its aligned variants store no faster than the unaligned ones, but they fault on a misaligned dst
+// where the 256-bit tiers' aligned stores do (FaultWhereAlignedStoresWould), so that a broken
+// precondition shows on every vector tier alike.
 //
 // One-lane widths of the plain tier (RunScalarFrame): one element after the other.
 //
@@ -87,9 +90,29 @@ ORVEX_INLINE void RunVectorFrame(const T* src, size_t count, T* dst) {
     _mm256_zeroupper();
 }
 
+// The 256-bit tiers' aligned variants store whole 32-byte vectors with aligned stores (from 32
+// bytes of output on) and a 16-byte tail with an aligned store (from 16 bytes), so they fault on a
+// dst that is not 32-byte aligned from 8 floats or 4 doubles on, and on one that is not even
+// 16-byte aligned from 4 floats or 2 doubles on. This does the same with an aligned load of the
+// start of dst, which the caller hands over for at least that many bytes; nothing is written. The
+// instruction is written out so that no compiler can turn it into an unaligned one.
+template <class T>
+ORVEX_INLINE void FaultWhereAlignedStoresWould(const T* dst, size_t count) {
+    if (count >= 32 / sizeof(T)) {
+        __m256 v;
+        asm volatile("vmovaps %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const __m256*>(dst)));
+    } else if (count >= 16 / sizeof(T)) {
+        __m128 v;
+        asm volatile("vmovaps %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const __m128*>(dst)));
+    }
+}
+
 template <class Op, class W, bool AlignedOutput, class T>
 ORVEX_INLINE void RunMaskedFrame(const T* src, size_t count, T* dst) {
     constexpr size_t kLanes = W::kLanes;
+    if constexpr (AlignedOutput) {
+        FaultWhereAlignedStoresWould(dst, count);
+    }
     size_t rest = RunPasses<Op, W, AlignedOutput>(src, count, dst);
     while (rest >= kLanes) {
         W::template Store<AlignedOutput>(dst, Op::template Apply<W>(W::Load(src)));
