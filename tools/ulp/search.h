@@ -3,7 +3,8 @@
 //
 // 1. Regions: the function's useful range cut into 256 cells, 64 inputs each; the 8 cells with the
 //    largest error (and the 8 with the largest error over normal results) are cut into 8 each and
-//    sampled again, and so on, until the cells are a few thousand doubles wide.
+//    sampled again, and so on, until the cells are a few thousand doubles wide or a quarter of the
+//    search's inputs is spent.
 // 2. Hill climbing over bit patterns: 1024 climbers start at the worst inputs of the sample and of
 //    the regions; each tries the doubles 2^k positions above and below its own (k from 0 to 40) and
 //    moves to a better one, widening its step after a success and narrowing it after a failure. A
