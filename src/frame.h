@@ -96,12 +96,18 @@ ORVEX_INLINE void RunVectorFrame(const T* src, size_t count, T* dst) {
 // 16-byte aligned from 4 floats or 2 doubles on. This does the same with an aligned load of the
 // start of dst, which the caller hands over for at least that many bytes; nothing is written. The
 // instruction is written out so that no compiler can turn it into an unaligned one.
-// The register types depend on T, so that a compiler checks the operands only where the frame is
-// instantiated, in the AVX-512 units, and not in baseline units that include this header.
+// The register types are members of a template, so they depend on T and a compiler checks the
+// operands only where the frame is instantiated, in the AVX-512 units, and not in baseline units
+// that include this header.
+template <class T> struct FaultRegisters {
+    using V256 = __m256;
+    using V128 = __m128;
+};
+
 template <class T>
 ORVEX_INLINE void FaultWhereAlignedStoresWould(const T* dst, size_t count) {
-    using V256 = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
-    using V128 = std::conditional_t<sizeof(T) == 4, __m128, __m128d>;
+    using V256 = typename FaultRegisters<T>::V256;
+    using V128 = typename FaultRegisters<T>::V128;
     if (count >= 32 / sizeof(T)) {
         V256 v;
         asm volatile("vmovaps %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const V256*>(dst)));
