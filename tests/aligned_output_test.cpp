@@ -1,8 +1,9 @@
 // The aligned variants with a dst that breaks their precondition: every vector tier faults at the
-// same counts, so that code tested on one tier fails the same way on another. The 256-bit tiers'
-// aligned stores fault on a dst that is not 32-byte aligned from 8 floats or 4 doubles on, and on
-// one that is not 16-byte aligned from 4 floats or 2 doubles on; the AVX-512 kernels, whose own
-// stores need no alignment, check for the same. Each call runs in a child process.
+// same counts, so that code tested on one tier fails the same way on another, whichever compiler
+// built it: on a dst that is not 32-byte aligned from 8 floats or 4 doubles on, and on one that is
+// not 16-byte aligned from 4 floats or 2 doubles on. (The stores alone fault only on some tiers and
+// with some compilers: Clang stores the AVX tier's fast exponential in 16-byte halves.) Each call
+// runs in a child process.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
