@@ -10,11 +10,12 @@
 //
 // Floating-point warnings: the kernels leave the processor's exception flags in whatever state
 // their instructions put them, which says nothing about the results. Each loop therefore restores
-// the flags it found and raises exactly those numpy's own np.exp and np.log would raise: overflow
-// and underflow in exp, divide-by-zero and invalid in log, none in sigmoid and tanh. numpy then
-// turns them into warnings or errors as np.errstate asks. Finding them costs one pass over each
-// block of results while it is still in the level-1 cache, which looks for a value no ordinary
-// result has; only a block with one looks at its inputs.
+// the flags it found and raises those numpy's own np.exp and np.log would raise: overflow in exp,
+// divide-by-zero and invalid in log, none in sigmoid and tanh. numpy then turns them into
+// warnings or errors as np.errstate asks. Finding them costs one pass over each block of inputs
+// while it is still in the level-1 cache, a running maximum (exp) or minimum (log) in the widest
+// vectors of the processor; only a block with an input beyond the ordinary range is looked at
+// element by element.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -24,7 +25,7 @@
 
 #include <orvex/orvex_c.h>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -33,6 +34,9 @@
 #include <string>
 
 #include "kernels.h"
+#include "unusual.h"
+#include "unusual_avx.h"
+#include "unusual_avx512.h"
 
 namespace {
 
@@ -62,35 +66,62 @@ template <> TKernel<double> KernelOf<double>(const TKernels& k) {
     return k.Double;
 }
 
+// Baseline (SSE2) vectors for the first warnings pass (unusual.h) on processors without AVX.
+template <class T> struct TSse2;
+template <> struct TSse2<float> {
+    using V = __m128;
+    static constexpr size_t Width = 4;
+    static V Load(const float* p) { return _mm_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+    static V Set(float v) { return _mm_set1_ps(v); }
+    static V Min(V a, V b) { return _mm_min_ps(a, b); }
+    static V Max(V a, V b) { return _mm_max_ps(a, b); }
+};
+template <> struct TSse2<double> {
+    using V = __m128d;
+    static constexpr size_t Width = 2;
+    static V Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static V Set(double v) { return _mm_set1_pd(v); }
+    static V Min(V a, V b) { return _mm_min_pd(a, b); }
+    static V Max(V a, V b) { return _mm_max_pd(a, b); }
+};
+
+#define ORVEX_PYTHON_UNUSUAL_PASS
+#include "unusual.h"
+
+enum class EVectors { Sse2, Avx, Avx512 };
+
+// The library's own choice of tier, made once: the pass runs in that tier's widest vectors.
+EVectors Vectors() {
+    const char* tier = orvex_tier();
+    return std::strcmp(tier, "avx512") == 0 ? EVectors::Avx512 : std::strcmp(tier, "plain") == 0 ? EVectors::Sse2
+                                                                                                 : EVectors::Avx;
+}
+
+template <class T> bool AnyUnusual(EFunction function, const T* p, npy_intp n) {
+    static const EVectors vectors = Vectors();
+    const size_t count = static_cast<size_t>(n);
+    switch (vectors) {
+        case EVectors::Avx512: return NAvx512::AnyUnusual(function == Exp, p, count);
+        case EVectors::Avx: return NAvx::AnyUnusual(function == Exp, p, count);
+        case EVectors::Sse2: break;
+    }
+    return AnyUnusualWith<TSse2<T>>(function == Exp, p, count);
+}
+
 // The flags numpy's np.exp and np.log raise for these inputs and results: exp overflows where a
-// finite input gives +inf and underflows where it gives less than the smallest normal number; log
-// divides by zero at +-0 and is invalid below 0, -inf included. The first pass only looks for
-// results outside the ordinary range; NaN inputs, which raise nothing, land there as well.
+// finite input gives +inf; log divides by zero at +-0 and is invalid below 0, -inf included. The
+// first pass (unusual.h) looks for inputs no ordinary block has; only a block with one is looked
+// at element by element. (numpy's exp also raises underflow, which its default errstate ignores;
+// orvex does not.)
 template <class T> unsigned Flags(EFunction function, const T* src, const T* dst, npy_intp n) {
-    constexpr T inf = std::numeric_limits<T>::infinity();
-    constexpr T smallest = std::numeric_limits<T>::min();
     unsigned flags = 0;
-    if (function == Exp) {
-        bool unusual = false;
+    if (function == Exp && AnyUnusual(Exp, src, n)) {
         for (npy_intp i = 0; i < n; ++i) {
-            unusual |= !(dst[i] >= smallest && dst[i] < inf);
+            flags |= std::isfinite(src[i]) && std::isinf(dst[i]) ? kOverflow : 0;
         }
-        if (!unusual) {
-            return 0;
-        }
-        for (npy_intp i = 0; i < n; ++i) {
-            if (std::isfinite(src[i])) {
-                flags |= dst[i] == inf ? kOverflow : dst[i] < smallest ? kUnderflow : 0;
-            }
-        }
-    } else if (function == Log) {
-        bool unusual = false;
-        for (npy_intp i = 0; i < n; ++i) {
-            unusual |= !(dst[i] > -inf);
-        }
-        if (!unusual) {
-            return 0;
-        }
+    } else if (function == Log && AnyUnusual(Log, src, n)) {
         for (npy_intp i = 0; i < n; ++i) {
             flags |= src[i] == 0 ? kDivide : src[i] < 0 ? kInvalid : 0;
         }
@@ -261,8 +292,8 @@ const TAccuracy& AccuracyOf(const char* entryClass) {
 }
 
 const char* const kWarnings[FunctionCount] = {
-    "Warnings as from np.exp: overflow where a finite x gives inf, underflow (ignored by default) "
-    "below the smallest normal number.",
+    "Warnings as from np.exp: overflow where a finite x gives inf (not underflow, which numpy's "
+    "default errstate ignores).",
     "Warnings as from np.log: divide by zero at +-0, invalid below 0.",
     "No floating-point warnings.",
     "No floating-point warnings.",

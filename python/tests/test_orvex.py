@@ -317,11 +317,13 @@ def test_positional_and_keyword_use(reference):
 
 
 # (function, inputs): each input alone and among ordinary ones must raise exactly the warnings
-# numpy's own function raises for it; sigmoid and tanh raise none (scipy's expit and np.tanh
-# neither). Inputs near the overflow thresholds are left out: the fast class overflows slightly
-# earlier than the exact result.
+# numpy's own function raises for it (but underflow, which numpy's default errstate ignores);
+# sigmoid and tanh raise none (scipy's expit and np.tanh neither). 88 and 709 are the bounds up to
+# which a block of exp's inputs is known to raise nothing; 88.72 and 709.78 still give finite
+# results in every class.
 WARNING_CASES = [
-    ("exp", [1000.0, -1000.0, 50.0, -50.0, np.nan, -np.nan, np.inf, -np.inf, 0.0, -0.0, 1e-30]),
+    ("exp", [1000.0, -1000.0, 50.0, -50.0, 88.0, 88.72, 709.0, 709.78, np.nan, -np.nan, np.inf, -np.inf, 0.0, -0.0,
+             1e-30]),
     ("log", [0.0, -0.0, -1.0, -1e-30, -np.inf, np.nan, -np.nan, np.inf, 1.0, 1e-30, 5e-324]),
     ("sigmoid", [1000.0, -1000.0, np.nan, np.inf, -np.inf, 0.0, -0.0, 1e-30]),
     ("tanh", [1000.0, -1000.0, np.nan, np.inf, -np.inf, 0.0, -0.0, 1e-30]),
@@ -332,7 +334,7 @@ def raised(call, x):
     """The floating-point warnings a call raises, by their messages' first word."""
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        with np.errstate(all="warn"):
+        with np.errstate(all="warn", under="ignore"):
             call(x)
     return sorted(str(w.message).split()[0] for w in caught)
 
@@ -357,7 +359,7 @@ def test_floating_point_warnings_as_numpy_raises_them(klass, dtype, function, va
         ours(ordinary)
         if function in ("exp", "log"):
             with pytest.raises(FloatingPointError):
-                ours(np.array([-1000.0 if function == "exp" else 0.0], dtype), **({"where": True}))
+                ours(np.array([1000.0 if function == "exp" else 0.0], dtype))
 
 
 def test_threads_compute_at_once(reference):
