@@ -2,7 +2,7 @@
 """Times the package's ufuncs against numpy, scipy, numexpr and torch on the same arrays.
 
   bench.py run [--json FILE] [--rounds N]
-  bench.py publish --json FILE --build DIR --out DIR --readme FILE --command TEXT
+  PYTHONPATH=tools/figures bench.py publish --json FILE --build DIR --out DIR --page FILE --command TEXT
 
 run: orvex.exp, log, sigmoid and tanh in each class (the default, orvex.fast, orvex.exact)
 against numpy's own (np.exp, np.log, np.tanh, scipy.special.expit for the sigmoid), numexpr
@@ -15,9 +15,10 @@ The candidates of one cell are timed in turn, round after round in a shuffled or
 process, so that a drift of the machine's speed reaches all of them alike; each figure is the
 best of the rounds, the one least disturbed by other work on the machine. It prints the tables
 and writes the JSON. The package must be importable (PYTHONPATH=<build>/python/package).
-publish: draws the speed-ups as a PNG and writes the tables into the given Markdown file between
-the markers <!-- figures:python:begin --> and <!-- figures:python:end -->, with
-tools/figures/figures.py's helpers and gnuplot.
+publish: draws the speed-ups as a PNG and writes the tables into the measurements page
+(docs/measurements.md) between the markers <!-- figures:python:begin --> and
+<!-- figures:python:end -->, with gnuplot and the helpers of the package tools/figures/orvexfigures,
+which must be importable (tools/figures.sh puts tools/figures on PYTHONPATH).
 """
 import argparse
 import datetime
@@ -194,11 +195,13 @@ def tables(result):
 
 
 def load_figures_helpers():
-    """tools/figures/figures.py, for the machine line, the README splice and gnuplot."""
-    sys.dont_write_bytecode = True
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "figures"))
-    import figures
-    return figures
+    """orvexfigures.common, for the machine line, the page's marker sections and gnuplot."""
+    try:
+        from orvexfigures import common
+    except ImportError:
+        sys.exit("bench.py: publish needs the package orvexfigures: run it with PYTHONPATH=tools/figures "
+                 "(tools/figures.sh does)")
+    return common
 
 
 def publish(args):
@@ -253,8 +256,8 @@ rounds per figure, the candidates of a cell timed in turn in one process.
 
 {tables(result)}
 
-![Python package: speed-up over numpy](""" + os.path.relpath(png, os.path.dirname(os.path.abspath(args.readme))) + ")"
-    figures.splice(args.readme, "python", body)
+""" + figures.image("Python package: speed-up over numpy", png, args.page)
+    figures.splice(args.page, "python", body)
     print(body)
 
 
@@ -268,7 +271,8 @@ def main():
     p.add_argument("--json", required=True)
     p.add_argument("--build", required=True, help="the build directory (for the compiler's name)")
     p.add_argument("--out", required=True, help="directory of the PNG")
-    p.add_argument("--readme", required=True)
+    p.add_argument("--page", "--readme", dest="page", required=True,
+                   help="the Markdown page whose marker section receives the tables (docs/measurements.md)")
     p.add_argument("--command", required=True, help="the command line that regenerates the table")
     args = parser.parse_args()
     if args.command_name == "run":
