@@ -275,11 +275,13 @@ const TAccuracy kAccuracy[] = {
       {"correctly rounded", "correctly rounded"},
       {"correctly rounded", "correctly rounded"},
       {"correctly rounded", "correctly rounded"}},
-     {"the correctly rounded results: NaN gives a quiet NaN, +inf gives +inf, -inf gives +0, +-0 give 1",
-      "the correctly rounded results: +0 and -0 give -inf, +inf gives +inf, negative inputs and NaN give "
-      "a NaN",
-      "the correctly rounded results: NaN gives a quiet NaN, +inf gives 1, -inf gives +0",
-      "the correctly rounded results: odd, -0 gives -0, +-inf give +-1, NaN gives a quiet NaN"}},
+     {"a NaN gives that NaN quieted, payload kept; +inf from x = 88.7228394 (float32) / 709.78 (float64) on, "
+      "subnormal results correctly rounded; -inf gives +0, +inf gives +inf, +-0 give exactly 1",
+      "+-0 give -inf, negative inputs (-inf included) give the negative quiet NaN, +inf gives +inf, 1 gives "
+      "+0; a NaN gives that NaN quieted",
+      "exactly 1 from x = 17.32868 (float32) on, +0 from -103.972084 (float32) down; -inf gives +0, +inf "
+      "gives 1; a NaN gives that NaN quieted, its sign flipped",
+      "odd: -0 gives -0, exactly +-1 from |x| = 9.01091385 (float32) on; a NaN gives that NaN quieted"}},
 };
 
 const TAccuracy& AccuracyOf(const char* entryClass) {
