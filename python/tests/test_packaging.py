@@ -61,7 +61,7 @@ def test_pip_install_into_a_virtual_environment(tmp_path):
     venv = tmp_path / "venv"
     run(sys.executable, "-m", "venv", "--system-site-packages", str(venv))
     python = str(venv / "bin" / "python")
-    run(python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps", "-q", str(source))
+    run(python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "-q", str(source))
     import_from_elsewhere(python, venv, tmp_path)
 
 
