@@ -310,8 +310,10 @@ std::string Doc(EClass c, EFunction f) {
     doc += kClassTexts[c];
     doc += "\n\nfloat32 (the library's " + std::string(k.FloatClass) + " entry point): " + af.Text[f][0] + ".";
     doc += "\nfloat64 (the library's " + std::string(k.DoubleClass) + " entry point): " + ad.Text[f][1] + ".";
-    doc += "\nSpecial values, float32: " + std::string(af.Specials[f]) + ".";
-    if (af.Specials[f] != ad.Specials[f]) {
+    if (af.Specials[f] == ad.Specials[f]) {
+        doc += "\nSpecial values: " + std::string(af.Specials[f]) + ".";
+    } else {
+        doc += "\nSpecial values, float32: " + std::string(af.Specials[f]) + ".";
         doc += "\nSpecial values, float64: " + std::string(ad.Specials[f]) + ".";
     }
     doc += "\n";
