@@ -349,11 +349,13 @@ def test_floating_point_warnings_as_numpy_raises_them(klass, dtype, function, va
     for value in values:
         alone = np.array([value], dtype)
         assert raised(ours, alone) == raised(theirs, alone), value
-        # Far inside a long array, in a block of its own and through a strided view.
-        among = ordinary.copy()
-        among[2500] = value
-        assert raised(ours, among) == raised(theirs, among), value
-        assert raised(ours, among[::-3]) == raised(theirs, among[::-3]), value
+        # Inside a long array: first, in the vectorised middle and in the scalar tail of a block
+        # (blocks of 1024), and through a strided view.
+        for position in (0, 2500, 2998):
+            among = ordinary.copy()
+            among[position] = value
+            assert raised(ours, among) == raised(theirs, among), (value, position)
+            assert raised(ours, among[::-3]) == raised(theirs, among[::-3]), (value, position)
     # Ordinary values raise nothing, and a raising errstate turns a warning into an error.
     with np.errstate(all="raise"):
         ours(ordinary)
