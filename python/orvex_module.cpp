@@ -303,13 +303,13 @@ const char* const kWarnings[FunctionCount] = {
 
 std::string Doc(EClass c, EFunction f) {
     const TKernels& k = kKernels[c][f];
-    const TAccuracy& af = AccuracyOf(k.FloatClass);
-    const TAccuracy& ad = AccuracyOf(k.DoubleClass);
+    const TAccuracy& af = AccuracyOf(k.FloatVariant);
+    const TAccuracy& ad = AccuracyOf(k.DoubleVariant);
     std::string doc = kSummaries[f];
     doc += "\n\n";
     doc += kClassTexts[c];
-    doc += "\n\nfloat32 (the library's " + std::string(k.FloatClass) + " entry point): " + af.Text[f][0] + ".";
-    doc += "\nfloat64 (the library's " + std::string(k.DoubleClass) + " entry point): " + ad.Text[f][1] + ".";
+    doc += "\n\nfloat32 (the library's " + std::string(k.FloatVariant) + " entry point): " + af.Text[f][0] + ".";
+    doc += "\nfloat64 (the library's " + std::string(k.DoubleVariant) + " entry point): " + ad.Text[f][1] + ".";
     if (af.Specials[f] == ad.Specials[f]) {
         doc += "\nSpecial values: " + std::string(af.Specials[f]) + ".";
     } else {
@@ -366,11 +366,11 @@ PyMODINIT_FUNC PyInit__orvex() {
             }
             gDocs[c][f] = Doc(static_cast<EClass>(c), static_cast<EFunction>(f));
             PyObject* ufunc = PyUFunc_FromFuncAndData(kLoops, gLoopDataPointers[c][f], kTypes, kLoopCount, 1, 1,
-                                                      PyUFunc_None, kFunctionNames[f], gDocs[c][f].c_str(), 0);
+                                                      PyUFunc_None, FunctionName(f), gDocs[c][f].c_str(), 0);
             // The default class as exp, the others as fast_exp, exact_exp; orvex, orvex.fast and
             // orvex.exact give them their public names.
-            const std::string name = c == Default ? kFunctionNames[f]
-                                                  : std::string(kClassNames[c]) + "_" + kFunctionNames[f];
+            const std::string name = c == Default ? FunctionName(f)
+                                                  : std::string(kClassNames[c]) + "_" + FunctionName(f);
             if (ufunc == nullptr || PyModule_AddObject(module, name.c_str(), ufunc) < 0) {
                 Py_XDECREF(ufunc);
                 Py_DECREF(module);
