@@ -55,7 +55,7 @@ TEST(AlignedOutput, EveryVectorTierFaultsAtTheSameCounts) {
     for (const KernelRow& row : VectorKernels()) {
         if (!row.aligned || !Runnable(row)) continue;
         // One function per tier in full; the frame is the same for every function of a tier.
-        if (row.fn != VectorKernels().front().fn) continue;
+        if (row.function != VectorKernels().front().function) continue;
         CheckRow<float>(row);
         CheckRow<double>(row);
         ++checked;
