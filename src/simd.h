@@ -229,16 +229,14 @@ struct F256 : VectorMaskOps<F256<Tr>> {
     static ORVEX_INLINE V Narrow(__m256d lo, __m256d hi) {
         return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
     }
-    // table[index] lane by lane (indices in 32-bit lanes); the AVX tier has no gather instruction.
+    // table[index] lane by lane (indices in 32-bit lanes), one scalar load per lane on both tiers:
+    // the AVX tier has no gather instruction, and qemu 7.2, which the tests use to emulate an AVX2
+    // processor, gets some AVX2 gathers wrong (recent Intel microcode makes them slow, too).
     static ORVEX_INLINE V Gather(const T* table, I index) {
-        if constexpr (Tier::kInt256) {
-            return _mm256_i32gather_ps(table, index, 4);
-        } else {
-            alignas(32) std::int32_t i[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
-            return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]], table[i[5]],
-                                  table[i[6]], table[i[7]]);
-        }
+        alignas(32) std::int32_t i[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+        return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]], table[i[5]],
+                              table[i[6]], table[i[7]]);
     }
 };
 
@@ -327,13 +325,9 @@ struct F128 : VectorMaskOps<F128<Tr>> {
     static ORVEX_INLINE __m256d Widen(V a) { return _mm256_cvtps_pd(a); }
     static ORVEX_INLINE V Narrow(__m256d d) { return _mm256_cvtpd_ps(d); }
     static ORVEX_INLINE V Gather(const T* table, I index) {
-        if constexpr (Tier::kInt256) {
-            return _mm_i32gather_ps(table, index, 4);
-        } else {
-            alignas(16) std::int32_t i[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-            return _mm_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
-        }
+        alignas(16) std::int32_t i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        return _mm_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
     }
 };
 
@@ -454,13 +448,9 @@ struct D256 : VectorMaskOps<D256<Tr>> {
     }
     // table[index] lane by lane (indices in 64-bit lanes).
     static ORVEX_INLINE V Gather(const T* table, I index) {
-        if constexpr (Tier::kInt256) {
-            return _mm256_i64gather_pd(table, index, 8);
-        } else {
-            alignas(32) std::int64_t i[4];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
-            return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
-        }
+        alignas(32) std::int64_t i[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+        return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
     }
 };
 
@@ -538,13 +528,9 @@ struct D128 : VectorMaskOps<D128<Tr>> {
     static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
     static ORVEX_INLINE V AddToExponent(V m, I i) { return AsFloat(_mm_add_epi64(AsInt(m), _mm_slli_epi64(i, kMantissaBits))); }
     static ORVEX_INLINE V Gather(const T* table, I index) {
-        if constexpr (Tier::kInt256) {
-            return _mm_i64gather_pd(table, index, 8);
-        } else {
-            alignas(16) std::int64_t i[2];
-            _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-            return _mm_setr_pd(table[i[0]], table[i[1]]);
-        }
+        alignas(16) std::int64_t i[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        return _mm_setr_pd(table[i[0]], table[i[1]]);
     }
 };
 
