@@ -52,6 +52,21 @@ ORVEX_DEFINE_DISPATCH(Sigmoid, double)
 ORVEX_DEFINE_DISPATCH(Tanh, float)
 ORVEX_DEFINE_DISPATCH(Tanh, double)
 
+// The precise class: one variant per function and element type.
+#define ORVEX_DEFINE_PRECISE_DISPATCH(Name, T)                                                    \
+    void Name(const T* src, size_t count, T* dst) {                                               \
+        const ETier tier = chosenTier.load(std::memory_order_relaxed);                            \
+        if (tier == ETier::Avx512) return Name##Avx512(src, count, dst);                          \
+        if (tier == ETier::Avx2) return Name##Avx2(src, count, dst);                              \
+        if (tier == ETier::Avx) return Name##Avx(src, count, dst);                                \
+        if (tier == ETier::Plain) return Name##Plain(src, count, dst);                            \
+        ChooseTier();                                                                             \
+        return Name(src, count, dst);                                                             \
+    }
+
+ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, double)
+
+#undef ORVEX_DEFINE_PRECISE_DISPATCH
 #undef ORVEX_DEFINE_DISPATCH
 
 }  // namespace NOrvex

@@ -30,6 +30,10 @@ ORVEX_DEFINE_C_VARIANTS(sigmoid, Sigmoid, f64, double)
 ORVEX_DEFINE_C_VARIANTS(tanh, Tanh, f32, float)
 ORVEX_DEFINE_C_VARIANTS(tanh, Tanh, f64, double)
 
+void orvex_exp_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::ExpPrecise(src, count, dst);
+}
+
 // The same decision, from the same cached probes, as the dispatch of every public entry point.
 const char* orvex_tier(void) {
     if (NOrvex::HaveAvx512()) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "orvex/orvex.h"
+#include "precise_f64.h"
 #include "table_exp.h"
 
 namespace NOrvex {
@@ -50,6 +51,10 @@ inline T NegatedQuietNaN(T x) {
 }
 
 }  // namespace
+
+void ExpPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<ExpPreciseOp>(src, count, dst);
+}
 
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {

@@ -88,13 +88,13 @@ inline void Negate(Fix& a, int f) {
 }
 // a + n ulps (n >= 0) and a - n ulps.
 inline void AddUlps(Fix& r, const Fix& a, u64 n, int f) {
-    Fix e;
+    Fix e{};
     SetZero(e, f);
     e.w[f] = n;
     Add(r, a, e, f);
 }
 inline void SubUlps(Fix& r, const Fix& a, u64 n, int f) {
-    Fix e;
+    Fix e{};
     SetZero(e, f);
     e.w[f] = n;
     Sub(r, a, e, f);
@@ -267,7 +267,7 @@ inline double RoundFix(const Fix& v, int f, int scale) {
 
 // Whether v +- err ulps (times 2^scale) round to the same double; if so, stores it.
 inline bool Decided(const Fix& v, u64 err, int f, int scale, double& result) {
-    Fix lo, hi;
+    Fix lo{}, hi{};
     SubUlps(lo, v, err, f);
     AddUlps(hi, v, err, f);
     if (IsNegative(lo) != IsNegative(hi)) return false;

@@ -1,0 +1,288 @@
+// The correctly rounded double kernels ("precise" class): per lane a double-double evaluation
+// with a proven relative error bound, a rounding test (does every value within the bound round to
+// the same double?), and the accurate path of precise_f64_accurate.h for the lanes that fail it or
+// lie outside the fast path's range. Every result is the value rounded to nearest, ties to even,
+// so every tier gives the same bits.
+//
+// Written once over the width W: D512 (AVX-512), D256 / D128 (AVX2 with FMA, AVX without) and
+// DLane, the one-lane width of the plain tier below. Without FMA the exact products come from
+// Dekker's splitting; every other step is the same IEEE operation on every tier.
+//
+// Internal linkage like simd.h: each tier unit gets its own copy.
+#ifndef ORVEX_SRC_PRECISE_F64_H
+#define ORVEX_SRC_PRECISE_F64_H
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "frame.h"
+#include "precise_f64_accurate.h"
+#include "precise_f64_tables.h"
+#include "simd.h"
+
+namespace NOrvex {
+namespace {
+
+// ---------------------------------------------------------------- one double, baseline code
+// The plain tier's width: the vector primitives the precise algorithms use, on one double.
+struct DLane {
+    using T = double;
+    using V = double;
+    using I = std::uint64_t;
+    using M = bool;
+    using Bits = std::uint64_t;
+    static constexpr int kLanes = 1;
+    static constexpr bool kFma = false;
+
+    static ORVEX_INLINE I AsInt(V a) {
+        I i;
+        std::memcpy(&i, &a, 8);
+        return i;
+    }
+    static ORVEX_INLINE V AsFloat(I i) {
+        V a;
+        std::memcpy(&a, &i, 8);
+        return a;
+    }
+    static ORVEX_INLINE V Load(const T* p) { return *p; }
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) { *p = v; }
+    static ORVEX_INLINE V Splat(Bits bits) { return AsFloat(bits); }
+    static ORVEX_INLINE I SplatI(std::uint64_t v) { return v; }
+    static ORVEX_INLINE V Zero() { return 0.0; }
+    // Plain IEEE operations; -ffp-contract=off keeps them unfused.
+    static ORVEX_INLINE V Add(V a, V b) { return a + b; }
+    static ORVEX_INLINE V Sub(V a, V b) { return a - b; }
+    static ORVEX_INLINE V Mul(V a, V b) { return a * b; }
+    static ORVEX_INLINE V MulSub(V a, V b, V c) { return a * b - c; }
+    static ORVEX_INLINE V And(V a, V b) { return AsFloat(AsInt(a) & AsInt(b)); }
+    static ORVEX_INLINE V AndNot(V a, V b) { return AsFloat(~AsInt(a) & AsInt(b)); }
+    static ORVEX_INLINE V Or(V a, V b) { return AsFloat(AsInt(a) | AsInt(b)); }
+    static ORVEX_INLINE M CmpGt(V a, V b) { return a > b; }
+    static ORVEX_INLINE M CmpLt(V a, V b) { return a < b; }
+    static ORVEX_INLINE M CmpUnord(V a, V b) { return a != a || b != b; }
+    static ORVEX_INLINE M MaskAnd(M a, M b) { return a && b; }
+    static ORVEX_INLINE M MaskOr(M a, M b) { return a || b; }
+    static ORVEX_INLINE bool AnyLane(M m) { return m; }
+    static ORVEX_INLINE bool AllLanes(M m) { return m; }
+    static ORVEX_INLINE V Select(M m, V a, V b) { return m ? a : b; }
+    static ORVEX_INLINE I AddI(I a, I b) { return a + b; }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return a << N; }
+};
+
+// Whether the width's MulSub is one fused operation.
+template <class W, class = void> struct FusedOf : std::false_type {};
+template <template <class> class Wd, class Tier> struct FusedOf<Wd<Tier>, std::enable_if_t<Tier::kFma>> : std::true_type {};
+#ifdef ORVEX_SRC_SIMD512_H
+template <> struct FusedOf<D512> : std::true_type {};
+#endif
+
+// ---------------------------------------------------------------- double-double steps
+template <class W> struct DD {
+    using V = typename W::V;
+    // a * b = p + e exactly (no overflow, no underflow of e): one FMA, or Dekker's product with
+    // Veltkamp's splitting by 2^27 + 1.
+    static ORVEX_INLINE void TwoProd(V a, V b, V& p, V& e) {
+        p = W::Mul(a, b);
+        if constexpr (FusedOf<W>::value) {
+            e = W::MulSub(a, b, p);
+        } else {
+            const V split = W::Splat(0x41A0000002000000);  // 134217729 = 2^27 + 1
+            const V ca = W::Mul(a, split), cb = W::Mul(b, split);
+            const V ah = W::Sub(ca, W::Sub(ca, a)), bh = W::Sub(cb, W::Sub(cb, b));
+            const V al = W::Sub(a, ah), bl = W::Sub(b, bh);
+            e = W::Add(W::Add(W::Add(W::Sub(W::Mul(ah, bh), p), W::Mul(ah, bl)), W::Mul(al, bh)), W::Mul(al, bl));
+        }
+    }
+    // a + b = s + e exactly, any order of magnitude (Knuth).
+    static ORVEX_INLINE void TwoSum(V a, V b, V& s, V& e) {
+        s = W::Add(a, b);
+        const V bb = W::Sub(s, a);
+        e = W::Add(W::Sub(a, W::Sub(s, bb)), W::Sub(b, bb));
+    }
+    // a + b = s + e exactly when |a| >= |b| (Dekker).
+    static ORVEX_INLINE void FastTwoSum(V a, V b, V& s, V& e) {
+        s = W::Add(a, b);
+        e = W::Sub(b, W::Sub(s, a));
+    }
+};
+
+// Table rows of two doubles (hi, lo) at the row indices in the integer lanes idx.
+template <class W>
+ORVEX_INLINE void GatherPairs(const std::uint64_t (*table)[2], typename W::I idx, typename W::V& hi, typename W::V& lo) {
+    const double* base = reinterpret_cast<const double*>(table);
+#ifdef ORVEX_SRC_SIMD512_H
+    if constexpr (std::is_same<W, D512>::value) {
+        const __m512i twice = _mm512_add_epi64(idx, idx);
+        hi = _mm512_i64gather_pd(twice, base, 8);
+        lo = _mm512_i64gather_pd(twice, base + 1, 8);
+        return;
+    } else
+#endif
+    if constexpr (W::kLanes == 4 && FusedOf<W>::value) {
+        const __m256i twice = _mm256_add_epi64(idx, idx);
+        hi = _mm256_i64gather_pd(base, twice, 8);
+        lo = _mm256_i64gather_pd(base + 1, twice, 8);
+    } else if constexpr (W::kLanes == 1) {
+        hi = base[2 * idx];
+        lo = base[2 * idx + 1];
+    } else {
+        alignas(64) std::uint64_t ix[W::kLanes];
+        alignas(64) double h[W::kLanes], l[W::kLanes];
+        W::template Store<true>(reinterpret_cast<double*>(ix), W::AsFloat(idx));
+        for (int i = 0; i < W::kLanes; ++i) {
+            h[i] = base[2 * ix[i]];
+            l[i] = base[2 * ix[i] + 1];
+        }
+        hi = W::Load(h);
+        lo = W::Load(l);
+    }
+}
+
+// The lanes of m, one double each (nonzero where set).
+template <class W> ORVEX_INLINE void StoreMask(typename W::M m, double* out) {
+    W::template Store<false>(out, W::Select(m, W::Splat(0x3FF0000000000000), W::Zero()));
+}
+
+// The lanes not in m.
+template <class W> ORVEX_INLINE typename W::M NotMask(typename W::M m) {
+    if constexpr (W::kLanes == 1) {
+        return !m;
+    } else if constexpr (sizeof(m) >= 16) {  // a vector of lane masks
+        return W::AndNot(m, W::AsFloat(W::SplatI(~std::uint64_t{0})));
+    } else {
+        return static_cast<typename W::M>(~m);
+    }
+}
+
+// Replaces the lanes of r selected by m with scalar(x) of the same lane.
+template <class W, class Scalar>
+ORVEX_INLINE typename W::V PatchLanes(typename W::M m, typename W::V x, typename W::V r, Scalar scalar) {
+    if constexpr (W::kLanes == 1) {
+        return m ? scalar(x) : r;
+    } else {
+        alignas(64) double xs[W::kLanes], rs[W::kLanes], ms[W::kLanes];
+        W::template Store<true>(xs, x);
+        W::template Store<true>(rs, r);
+        StoreMask<W>(m, ms);
+        for (int i = 0; i < W::kLanes; ++i) {
+            if (ms[i] != 0) rs[i] = scalar(xs[i]);
+        }
+        return W::Load(rs);
+    }
+}
+
+// The input NaN quieted, sign and payload kept.
+inline double QuietedNaN(double x) {
+    return NAccurate::BitsDouble(NAccurate::DoubleBits(x) | (std::uint64_t{1} << 51));
+}
+
+// The rounding test: hi + lo is within eps |hi + lo| of the exact value, with eps <= 2^-74
+// (4 times less than the 2^-72 |hi| used here). The value rounds to hi if fl(|lo| + 2^-72 |hi|)
+// is below the half-ulp of hi on the side towards zero (the smaller one when hi is a power of 2):
+// rounding is monotone and the half-ulp is a double, so the exact sum is then below it too, and
+// no value within the bound reaches a rounding boundary. hi must be normal and finite.
+template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typename W::V lo) {
+    const auto abs = W::Splat(0x7FFFFFFFFFFFFFFF);
+    const auto absHi = W::And(hi, abs);
+    // 2^e / 2^53 where 2^e is the exponent of |hi| (1 - 2^-53): the half-ulp below |hi|.
+    const auto below = W::Mul(W::And(W::Mul(absHi, W::Splat(0x3FEFFFFFFFFFFFFF)), W::Splat(0x7FF0000000000000)),
+                              W::Splat(0x3CA0000000000000));  // 2^-53
+    const auto bound = W::Mul(absHi, W::Splat(0x3B70000000000000));  // 2^-72
+    return W::CmpLt(W::Add(W::And(lo, abs), bound), below);
+}
+
+// ================================================================ e^x
+//
+// x = k ln2/64 + r, k = round(64 x / ln2), j = k mod 64, e^x = 2^(k div 64) 2^(j/64) e^r.
+// Fast path for -708.39 < x < 709.78 (normal results); error bound of y = 2^(j/64) e^r:
+//   * |k| <= 2^16, and k * kExpStepHi is exact (36 + 17 bits); a = x - k kExpStepHi is exact
+//     (a multiple of 2^-60 below 2^-7 when k != 0, x itself when k = 0).
+//   * k kExpStepLo = bh + bl exactly; (rh, rl) = a - bh exactly, then rl - bl (error 2^-113).
+//     r = rh + rl is within |k| 2^-99 + 2^-113 < 2^-82.9 of x - k ln2/64; |r| < 2^-7.52.
+//   * e^r - 1 = r + r^2/2 + r^3 q(r), q the Taylor polynomial to r^8/8! (remainder < 2^-86.2).
+//     rh^2 = sh + sl exactly; c = fl(fl(sh rh) q(rh)): |fl(sh rh) - rh^3| < 2^-74.56, q within
+//     2^-54.9 (its constants and Horner roundings, fused or not), c's rounding < 2^-78.1, rl's
+//     omission from the cubic part < 2^-77: |c - sum_{n>=3} r^n/n!| < 2^-75.4.
+//     P = (rh + sh/2) [exact, Fast2Sum] + (Pl + rl + sl/2 + rh rl + c) [4 sums < 2^-75.9].
+//     |P - (e^r - 1)| < 2^-74.6.
+//   * y = (Th + Tl)(1 + P): Th Ph = mh + ml exactly; Th Pl (rounding < 2^-76.9), Tl Ph (< 2^-113),
+//     Tl Pl omitted (< 2^-77.9); the table is within 2^-107.5 relative; Th + mh = yh + yl exactly;
+//     the small terms summed smallest first (last rounding < 2^-76.8); hi + lo = yh + z exactly.
+//   Since y >= 0.9946, the relative error of hi + lo is below
+//     1.006 (2^-74.6 + 2^-76.9 + 2^-77.9 + 2^-76.8) + 2^-82.9 < 2^-73.9,
+//   and the rounding test uses 2^-72. Scaling by 2^(k div 64) is exact for normal results.
+// Every other input goes to ExpScalar: NaN, the infinities, overflow, underflow to subnormal or 0.
+
+inline double ExpScalar(double x) {
+    if (x != x) return QuietedNaN(x);
+    if (x > 709.79) return HUGE_VAL;  // e^x > 2^1024 (1 - 2^-54): rounds to infinity
+    if (x < -745.14) return 0.0;     // e^x < 2^-1075: rounds to +0
+    if (x == 0) return 1.0;
+    return NAccurate::Exp(x);
+}
+
+struct ExpPreciseOp : ZeroFiller {
+    static constexpr int kVectorsPerPass = 2;
+    template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
+        using V = typename W::V;
+        using D = DD<W>;
+        const V shifter = W::Splat(0x4338000000000000);  // 1.5 * 2^52
+        const V t = W::Add(W::Mul(x, W::Splat(kExpInvStep)), shifter);
+        const V kd = W::Sub(t, shifter);
+        const V a = W::Sub(x, W::Mul(kd, W::Splat(kExpStepHi)));
+        V bh, bl, rh, rl;
+        D::TwoProd(kd, W::Splat(kExpStepLo), bh, bl);
+        D::TwoSum(a, W::Sub(W::Zero(), bh), rh, rl);
+        rl = W::Sub(rl, bl);
+
+        // P = e^r - 1.
+        V sh, sl;
+        D::TwoProd(rh, rh, sh, sl);
+        V q = W::Splat(0x3EFA01A01A01A01A);                              // 1/8! = 2.48015873015873e-05
+        q = W::Add(W::Mul(q, rh), W::Splat(0x3F2A01A01A01A01A));          // 1/7! = 1.984126984126984e-04
+        q = W::Add(W::Mul(q, rh), W::Splat(0x3F56C16C16C16C17));          // 1/6! = 1.388888888888889e-03
+        q = W::Add(W::Mul(q, rh), W::Splat(0x3F81111111111111));          // 1/5! = 8.333333333333333e-03
+        q = W::Add(W::Mul(q, rh), W::Splat(0x3FA5555555555555));          // 1/4! = 4.166666666666666e-02
+        q = W::Add(W::Mul(q, rh), W::Splat(0x3FC5555555555555));          // 1/3! = 1.666666666666667e-01
+        const V c = W::Mul(W::Mul(sh, rh), q);
+        const V half = W::Splat(0x3FE0000000000000);
+        V ph, pl;
+        D::FastTwoSum(rh, W::Mul(sh, half), ph, pl);
+        pl = W::Add(W::Add(W::Add(W::Add(pl, rl), W::Mul(sl, half)), W::Mul(rh, rl)), c);
+
+        // y = T (1 + P).
+        const auto idx = W::AsInt(W::And(t, W::Splat(63)));
+        V th, tl;
+        GatherPairs<W>(kExp2Table, idx, th, tl);
+        V mh, ml, yh, yl;
+        D::TwoProd(th, ph, mh, ml);
+        D::FastTwoSum(th, mh, yh, yl);
+        const V z = W::Add(W::Add(W::Add(yl, tl), W::Add(ml, W::Mul(tl, ph))), W::Mul(th, pl));
+        V hi, lo;
+        D::FastTwoSum(yh, z, hi, lo);
+
+        // 2^(k div 64): (k - j) << 46 is (k div 64) << 52, the shifter's bits shifted out.
+        const auto scale = W::template ShlI<46>(W::AsInt(W::AndNot(W::Splat(63), t)));
+        const V result = W::AsFloat(W::AddI(W::AsInt(hi), scale));
+
+        const auto inRange = W::MaskAnd(W::CmpGt(x, W::Splat(0xC086231EB851EB85)),   // -708.39
+                                        W::CmpLt(x, W::Splat(0x40862E3D70A3D70A)));  // 709.78
+        const auto good = W::MaskAnd(inRange, RoundsToHi<W>(hi, lo));
+        if (W::AllLanes(good)) return result;
+        return PatchLanes<W>(NotMask<W>(good), x, result, [](double v) { return ExpScalar(v); });
+    }
+};
+
+// The kernels' bodies: the frame over the tier's widths, or one lane at a time.
+template <class Op, class Tier> ORVEX_INLINE void RunPrecise(const double* src, size_t count, double* dst) {
+    RunFrame<Op, Tier, false>(src, count, dst);
+}
+template <class Op> ORVEX_INLINE void RunPreciseLanes(const double* src, size_t count, double* dst) {
+    for (size_t i = 0; i < count; ++i) dst[i] = Op::template Apply<DLane>(src[i]);
+}
+
+}  // namespace
+}  // namespace NOrvex
+
+#endif  // ORVEX_SRC_PRECISE_F64_H

@@ -1,0 +1,246 @@
+// The correctly rounded double kernels: every tier's kernel, the dispatch and the C function
+// against MPFR (each result must be the exact value rounded to nearest, ties to even), on
+// specials, range edges, random values and bit patterns, the published hard-to-round inputs,
+// tails and alignments; and the accurate path by itself.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "orvex/orvex.h"
+#include "orvex/orvex_c.h"
+#include "precise_f64_accurate.h"
+
+namespace {
+
+using Kernel = void (*)(const double*, size_t, double*);
+
+std::uint64_t Bits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, 8);
+    return b;
+}
+double FromBits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, 8);
+    return d;
+}
+bool Emulated() { return std::getenv("ORVEX_EMULATED") != nullptr; }
+
+// ---- MPFR references, subnormals and overflow rounded as IEEE double does.
+using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+double Reference(MpfrFn fn, double x) {
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t v;
+    mpfr_init2(v, 53);
+    mpfr_set_d(v, x, MPFR_RNDN);
+    const int t = fn(v, v, MPFR_RNDN);
+    mpfr_subnormalize(v, t, MPFR_RNDN);
+    const double r = mpfr_get_d(v, MPFR_RNDN);
+    mpfr_clear(v);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    return r;
+}
+double RefExp(double x) {
+    if (std::isnan(x)) return FromBits(Bits(x) | (std::uint64_t{1} << 51));
+    return Reference(mpfr_exp, x);
+}
+
+struct Function {
+    const char* name;
+    double (*reference)(double);
+    double (*accurate)(double);  // the accurate path alone, on inputs it takes
+    std::vector<std::pair<const char*, Kernel>> kernels;  // those this processor runs
+    const char* hardCases;                                 // file under ORVEX_HARD_CASES
+};
+
+Function ExpFunction() {
+    Function f{"exp", RefExp, [](double x) { return NOrvex::NAccurate::Exp(x); }, {}, "binary64-exp-hard-cases.txt.xz"};
+    f.kernels.push_back({"dispatch", NOrvex::ExpPrecise});
+    f.kernels.push_back({"c", orvex_exp_precise_f64});
+    f.kernels.push_back({"plain", NOrvex::ExpPrecisePlain});
+    if (NOrvex::HaveAvx()) f.kernels.push_back({"avx", NOrvex::ExpPreciseAvx});
+    if (NOrvex::HaveAvx2()) f.kernels.push_back({"avx2", NOrvex::ExpPreciseAvx2});
+    if (NOrvex::HaveAvx512()) f.kernels.push_back({"avx512", NOrvex::ExpPreciseAvx512});
+    return f;
+}
+
+// Every kernel of f on the inputs (in one call, so that the vector paths and the tails run), each
+// result against the reference; reports the first few mismatches.
+void ExpectCorrectlyRounded(const Function& f, const std::vector<double>& inputs) {
+    std::vector<double> expected(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) expected[i] = f.reference(inputs[i]);
+    for (const auto& [tier, kernel] : f.kernels) {
+        std::vector<double> got(inputs.size());
+        kernel(inputs.data(), inputs.size(), got.data());
+        int shown = 0;
+        size_t wrong = 0;
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            if (Bits(got[i]) == Bits(expected[i])) continue;
+            ++wrong;
+            if (shown++ < 5) {
+                ADD_FAILURE() << f.name << " " << tier << "(" << std::hexfloat << inputs[i] << ") = " << got[i]
+                              << ", correctly rounded " << expected[i] << std::defaultfloat;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << f.name << " " << tier << " over " << inputs.size() << " inputs";
+    }
+}
+
+// The published hard cases of a function; every stride-th one unless ORVEX_ALL_HARD_CASES is set.
+// Empty (and the test skipped) when the data directory is absent.
+std::vector<double> HardCases(const Function& f, size_t stride) {
+    std::vector<double> xs;
+    const char* dir = std::getenv("ORVEX_HARD_CASES");
+    if (dir == nullptr) return xs;
+    const std::string path = std::string(dir) + "/" + f.hardCases;
+    if (FILE* probe = std::fopen(path.c_str(), "rb")) {
+        std::fclose(probe);
+    } else {
+        return xs;
+    }
+    FILE* pipe = popen(("xz -dc '" + path + "'").c_str(), "r");
+    if (pipe == nullptr) return xs;
+    if (std::getenv("ORVEX_ALL_HARD_CASES") != nullptr) stride = 1;
+    char line[256];
+    size_t n = 0;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (line[0] == '#' || line[0] == '\n') continue;
+        if (n++ % stride == 0) xs.push_back(std::strtod(line, nullptr));
+    }
+    pclose(pipe);
+    return xs;
+}
+
+// ------------------------------------------------------------------ exp
+TEST(PreciseExpF64, SpecialsAndEdgesAsBitPatterns) {
+    struct Case {
+        std::uint64_t x, expected;
+    };
+    const Case cases[] = {
+        {0x0000000000000000, 0x3FF0000000000000},  // +0 -> 1
+        {0x8000000000000000, 0x3FF0000000000000},  // -0 -> 1
+        {0x7FF0000000000000, 0x7FF0000000000000},  // +inf -> +inf
+        {0xFFF0000000000000, 0x0000000000000000},  // -inf -> +0
+        {0x7FF0000000000123, 0x7FF8000000000123},  // signalling NaN -> quieted, payload kept
+        {0xFFF8000000000456, 0xFFF8000000000456},  // quiet negative NaN returned as it is
+        {0x3FF0000000000000, 0x4005BF0A8B145769},  // 1 -> e
+        {0x40862E42FEFA39EF, 0x7FEFFFFFFFFFFF2A},  // 709.782712893384: the largest finite result
+        {0x40862E42FEFA39F0, 0x7FF0000000000000},  // the next double overflows
+        {0xC086232BDD7ABCD2, 0x001000000000007C},  // -708.39641853226408: the smallest normal result
+        {0xC086232BDD7ABCD3, 0x000FFFFFFFFFFE7C},  // the next double: a subnormal result
+        {0xC0874910D52D3051, 0x0000000000000001},  // -745.13321910194111 -> 2^-1074
+        {0xC0874910D52D3052, 0x0000000000000000},  // -745.13321910194122 -> +0
+        {0x3C90000000000000, 0x3FF0000000000000},  // 2^-54 -> 1
+        {0x3CA0000000000000, 0x3FF0000000000001},  // 2^-53 -> 1 + 2^-52 (above the midpoint)
+        {0xBC90000000000000, 0x3FF0000000000000},  // -2^-54 -> 1 (above the midpoint 1 - 2^-54)
+        {0xBC90000000000001, 0x3FEFFFFFFFFFFFFF},  // just below -2^-54 -> 1 - 2^-53
+        {0xBC80000000000000, 0x3FF0000000000000},  // -2^-55 -> 1
+    };
+    const Function f = ExpFunction();
+    std::vector<double> xs;
+    for (const Case& c : cases) {
+        xs.push_back(FromBits(c.x));
+        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
+    }
+    for (const auto& [tier, kernel] : f.kernels) {
+        std::vector<double> got(xs.size());
+        kernel(xs.data(), xs.size(), got.data());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
+        }
+    }
+}
+
+// Random values over the whole range where e^x is neither 0 nor infinite, and around the edges
+// of the fast path (subnormal results, overflow), tiny arguments, and random bit patterns.
+TEST(PreciseExpF64, RandomValuesAndBitPatterns) {
+    const size_t n = Emulated() ? 20000 : 1000000;
+    std::mt19937_64 rng(20);
+    std::vector<double> xs;
+    std::uniform_real_distribution<double> whole(-745.2, 709.8), low(-745.2, -708.0), high(709.0, 709.8),
+        unit(-1.0, 1.0);
+    for (size_t i = 0; i < n; ++i) {
+        switch (i % 8) {
+            case 0: xs.push_back(low(rng)); break;
+            case 1: xs.push_back(high(rng)); break;
+            case 2: xs.push_back(std::ldexp(unit(rng), -static_cast<int>(rng() % 64))); break;
+            case 3: xs.push_back(FromBits(rng())); break;
+            default: xs.push_back(whole(rng)); break;
+        }
+    }
+    ExpectCorrectlyRounded(ExpFunction(), xs);
+}
+
+TEST(PreciseExpF64, PublishedHardCases) {
+    const Function f = ExpFunction();
+    const auto xs = HardCases(f, Emulated() ? 400 : 20);
+    if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
+    ExpectCorrectlyRounded(f, xs);
+}
+
+TEST(PreciseExpF64Exhaustive, AllPublishedHardCases) {
+    const Function f = ExpFunction();
+    const auto xs = HardCases(f, 1);
+    if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
+    ExpectCorrectlyRounded(f, xs);
+}
+
+// The accurate path alone, on the hard cases (the inputs nearest a rounding boundary) and on
+// arguments that stress its reduction (near multiples of ln 2, both ends of the range).
+TEST(PreciseExpF64, AccuratePathAlone) {
+    const Function f = ExpFunction();
+    std::vector<double> xs = HardCases(f, Emulated() ? 2000 : 200);
+    for (int k = -1074; k <= 1023; k += Emulated() ? 97 : 7) {
+        const double x = k * 0.69314718055994530942;
+        for (int d = -2; d <= 2; ++d) xs.push_back(FromBits(Bits(x) + d));
+    }
+    for (double x : xs) {
+        if (!(x > -745.14 && x < 709.79) || x == 0) continue;
+        ASSERT_EQ(Bits(f.accurate(x)), Bits(f.reference(x))) << std::hexfloat << x;
+    }
+}
+
+// Every count up to 40 at every offset of a 64-byte line, out of place and in place: each
+// element's result equals the result of the element alone.
+TEST(PreciseExpF64, TailsAlignmentsAndInPlace) {
+    const Function f = ExpFunction();
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> whole(-750.0, 712.0);
+    std::vector<double> pool(64);
+    for (double& x : pool) x = whole(rng);
+    pool[3] = FromBits(0x7FF0000000000123);
+    for (const auto& [tier, kernel] : f.kernels) {
+        for (size_t count = 0; count <= 40; ++count) {
+            for (size_t offset = 0; offset < 8; ++offset) {
+                std::vector<double> src(count + 16, 5.0), dst(count + 16, -7.0);
+                std::copy(pool.begin(), pool.begin() + count, src.begin() + offset);
+                kernel(src.data() + offset, count, dst.data() + offset);
+                for (size_t i = 0; i < dst.size(); ++i) {
+                    if (i < offset || i >= offset + count) {
+                        ASSERT_EQ(dst[i], -7.0) << tier << ": wrote outside dst";
+                        continue;
+                    }
+                    double alone;
+                    kernel(&src[i], 1, &alone);
+                    ASSERT_EQ(Bits(dst[i]), Bits(alone)) << tier << " count " << count;
+                }
+                kernel(src.data() + offset, count, src.data() + offset);  // in place
+                for (size_t i = 0; i < count; ++i) ASSERT_EQ(Bits(src[offset + i]), Bits(dst[offset + i])) << tier;
+            }
+        }
+    }
+}
+
+}  // namespace
