@@ -155,18 +155,29 @@ template <class W> ORVEX_INLINE typename W::M NotMask(typename W::M m) {
     }
 }
 
+// A measuring build may count the lanes that take the scalar path (tools define it; the library
+// does not).
+#ifndef ORVEX_PRECISE_ON_SCALAR_LANE
+#define ORVEX_PRECISE_ON_SCALAR_LANE()
+#endif
+
 // Replaces the lanes of r selected by m with scalar(x) of the same lane.
 template <class W, class Scalar>
 ORVEX_INLINE typename W::V PatchLanes(typename W::M m, typename W::V x, typename W::V r, Scalar scalar) {
     if constexpr (W::kLanes == 1) {
-        return m ? scalar(x) : r;
+        if (!m) return r;
+        ORVEX_PRECISE_ON_SCALAR_LANE();
+        return scalar(x);
     } else {
         alignas(64) double xs[W::kLanes], rs[W::kLanes], ms[W::kLanes];
         W::template Store<true>(xs, x);
         W::template Store<true>(rs, r);
         StoreMask<W>(m, ms);
         for (int i = 0; i < W::kLanes; ++i) {
-            if (ms[i] != 0) rs[i] = scalar(xs[i]);
+            if (ms[i] != 0) {
+                ORVEX_PRECISE_ON_SCALAR_LANE();
+                rs[i] = scalar(xs[i]);
+            }
         }
         return W::Load(rs);
     }

@@ -358,7 +358,7 @@ inline double Log(double x) {
     double result = 0;
     for (int f : kPasses) {
         for (;;) {
-            Fix s, u, t;
+            Fix s, u, t{};
             int k;
             u64 err;
             ExpCore(-y0, f, s, k, err);

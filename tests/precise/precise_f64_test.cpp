@@ -212,6 +212,23 @@ TEST(PreciseExpF64, AccuratePathAlone) {
     }
 }
 
+// The logarithm's accurate path alone (its vector fast path is not built yet): the published hard
+// cases, subnormal inputs, inputs next to 1 and random bit patterns.
+TEST(PreciseLogF64, AccuratePathAlone) {
+    Function f{"log", nullptr, nullptr, {}, "binary64-log-hard-cases.txt.xz"};
+    std::vector<double> xs = HardCases(f, Emulated() ? 2000 : 100);
+    std::mt19937_64 rng(19);
+    for (int i = 0; i < (Emulated() ? 200 : 5000); ++i) {
+        xs.push_back(FromBits(rng() >> 1));                              // positive bit patterns
+        xs.push_back(FromBits(rng() >> 12));                             // subnormals
+        xs.push_back(FromBits(0x3FF0000000000000 + (rng() >> 40) - (1u << 23)));  // next to 1
+    }
+    for (double x : xs) {
+        if (!(x > 0 && x < HUGE_VAL) || x == 1) continue;
+        ASSERT_EQ(Bits(NOrvex::NAccurate::Log(x)), Bits(Reference(mpfr_log, x))) << std::hexfloat << x;
+    }
+}
+
 // Every count up to 40 at every offset of a 64-byte line, out of place and in place: each
 // element's result equals the result of the element alone.
 TEST(PreciseExpF64, TailsAlignmentsAndInPlace) {

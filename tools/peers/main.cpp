@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <orvex/orvex.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -218,8 +220,18 @@ template <class T> struct TImplementation {
 
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     switch (fn) {
-        case EFunction::Exp:
-            return {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
+        case EFunction::Exp: {
+            std::vector<TImplementation<T>> rows{ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp)
+                                                     SLEEF_ROW(Exp)};
+            if constexpr (std::is_same<T, double>::value) {
+                rows.insert(rows.begin(), {{"orvex_avx512_precise", &NOrvex::ExpPreciseAvx512, ETier::Avx512},
+                                           {"orvex_avx2_precise", &NOrvex::ExpPreciseAvx2, ETier::Avx2},
+                                           {"orvex_avx_precise", &NOrvex::ExpPreciseAvx, ETier::Avx},
+                                           {"orvex_plain_precise", &NOrvex::ExpPrecisePlain, ETier::None},
+                                           {"orvex_dispatch_precise", &NOrvex::ExpPrecise, ETier::None}});
+            }
+            return rows;
+        }
         case EFunction::Log:
             return {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
         case EFunction::Sigmoid:
