@@ -11,6 +11,8 @@
 // remaining whole vectors, then at most one vector of the last count % lanes elements through a
 // masked, fault-suppressing load and store whose spare lanes hold the filler and are never stored.
 //
+// One-lane widths of the plain tier (RunScalarFrame): one element after the other.
+//
 // Op supplies:  static constexpr int kVectorsPerPass;      4, or 2 for the logarithm
 //               template <class T> static Filler<T>();        bit pattern of the spare-lane value
 //                                                             (from ZeroFiller or OneFiller below)
@@ -103,10 +105,20 @@ ORVEX_INLINE void RunMaskedFrame(const T* src, size_t count, T* dst) {
     _mm256_zeroupper();
 }
 
+// One-lane widths (the plain tier, simd_scalar.h): element by element, in increasing order.
+template <class Op, class W, class T>
+ORVEX_INLINE void RunScalarFrame(const T* src, size_t count, T* dst) {
+    for (size_t i = 0; i < count; ++i) {
+        dst[i] = Op::template Apply<W>(src[i]);
+    }
+}
+
 template <class Op, class Tier, bool AlignedOutput, class T>
 ORVEX_INLINE void RunFrame(const T* src, size_t count, T* dst) {
     using Full = typename Widths<T, Tier>::Full;
-    if constexpr (Full::kLanes * sizeof(T) == 64) {
+    if constexpr (Full::kLanes == 1) {
+        RunScalarFrame<Op, Full>(src, count, dst);
+    } else if constexpr (Full::kLanes * sizeof(T) == 64) {
         RunMaskedFrame<Op, Full, AlignedOutput>(src, count, dst);
     } else {
         RunVectorFrame<Op, Full, typename Widths<T, Tier>::Half, AlignedOutput>(src, count, dst);

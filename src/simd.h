@@ -84,8 +84,9 @@ struct VectorMaskOps {
 };
 
 // ---------------------------------------------------------------- 8 x float
-template <class Tier>
-struct F256 : VectorMaskOps<F256<Tier>> {
+template <class Tr>
+struct F256 : VectorMaskOps<F256<Tr>> {
+    using Tier = Tr;
     using T = float;
     using V = __m256;
     using I = __m256i;
@@ -207,11 +208,31 @@ struct F256 : VectorMaskOps<F256<Tier>> {
     // Integral float to its 32-bit integer (exact: the argument is already integral).
     static ORVEX_INLINE I IntegralToInt(V n) { return _mm256_cvtps_epi32(n); }
     static ORVEX_INLINE V IntToFloat(I i) { return _mm256_cvtepi32_ps(i); }
+
+    // The wider working type: the low and the high four floats as doubles (exact), and back, each
+    // double rounded to the nearest float by one IEEE conversion.
+    static ORVEX_INLINE __m256d WidenLo(V a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
+    static ORVEX_INLINE __m256d WidenHi(V a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
+    static ORVEX_INLINE V Narrow(__m256d lo, __m256d hi) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+    }
+    // table[index] lane by lane (indices in 32-bit lanes); the AVX tier has no gather instruction.
+    static ORVEX_INLINE V Gather(const T* table, I index) {
+        if constexpr (Tier::kInt256) {
+            return _mm256_i32gather_ps(table, index, 4);
+        } else {
+            alignas(32) std::int32_t i[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+            return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]], table[i[5]],
+                                  table[i[6]], table[i[7]]);
+        }
+    }
 };
 
 // ---------------------------------------------------------------- 4 x float
-template <class Tier>
-struct F128 : VectorMaskOps<F128<Tier>> {
+template <class Tr>
+struct F128 : VectorMaskOps<F128<Tr>> {
+    using Tier = Tr;
     using T = float;
     using V = __m128;
     using I = __m128i;
@@ -288,11 +309,25 @@ struct F128 : VectorMaskOps<F128<Tier>> {
     static ORVEX_INLINE V AddToExponent(V m, I i) { return AsFloat(_mm_add_epi32(AsInt(m), _mm_slli_epi32(i, kMantissaBits))); }
     static ORVEX_INLINE I IntegralToInt(V n) { return _mm_cvtps_epi32(n); }
     static ORVEX_INLINE V IntToFloat(I i) { return _mm_cvtepi32_ps(i); }
+
+    // The wider working type: the four floats as doubles (exact), and back (one rounding each).
+    static ORVEX_INLINE __m256d Widen(V a) { return _mm256_cvtps_pd(a); }
+    static ORVEX_INLINE V Narrow(__m256d d) { return _mm256_cvtpd_ps(d); }
+    static ORVEX_INLINE V Gather(const T* table, I index) {
+        if constexpr (Tier::kInt256) {
+            return _mm_i32gather_ps(table, index, 4);
+        } else {
+            alignas(16) std::int32_t i[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+            return _mm_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+        }
+    }
 };
 
 // ---------------------------------------------------------------- 4 x double
-template <class Tier>
-struct D256 : VectorMaskOps<D256<Tier>> {
+template <class Tr>
+struct D256 : VectorMaskOps<D256<Tr>> {
+    using Tier = Tr;
     using T = double;
     using V = __m256d;
     using I = __m256i;
@@ -406,11 +441,22 @@ struct D256 : VectorMaskOps<D256<Tier>> {
             }));
         }
     }
+    // table[index] lane by lane (indices in 64-bit lanes).
+    static ORVEX_INLINE V Gather(const T* table, I index) {
+        if constexpr (Tier::kInt256) {
+            return _mm256_i64gather_pd(table, index, 8);
+        } else {
+            alignas(32) std::int64_t i[4];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+            return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+        }
+    }
 };
 
 // ---------------------------------------------------------------- 2 x double
-template <class Tier>
-struct D128 : VectorMaskOps<D128<Tier>> {
+template <class Tr>
+struct D128 : VectorMaskOps<D128<Tr>> {
+    using Tier = Tr;
     using T = double;
     using V = __m128d;
     using I = __m128i;
@@ -480,6 +526,15 @@ struct D128 : VectorMaskOps<D128<Tier>> {
     template <int N>
     static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
     static ORVEX_INLINE V AddToExponent(V m, I i) { return AsFloat(_mm_add_epi64(AsInt(m), _mm_slli_epi64(i, kMantissaBits))); }
+    static ORVEX_INLINE V Gather(const T* table, I index) {
+        if constexpr (Tier::kInt256) {
+            return _mm_i64gather_pd(table, index, 8);
+        } else {
+            alignas(16) std::int64_t i[2];
+            _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+            return _mm_setr_pd(table[i[0]], table[i[1]]);
+        }
+    }
 };
 
 // The full and the half width of one element type on one tier.
@@ -492,6 +547,30 @@ template <class Tier> struct Widths<double, Tier> {
     using Full = D256<Tier>;
     using Half = D128<Tier>;
 };
+
+// The wider working type of a float width: the double width of the same tier, and the number of
+// its vectors one float vector widens into (two for a full vector, one for a half or a single lane).
+template <class W> struct WiderOf;
+template <class Tr> struct WiderOf<F256<Tr>> {
+    using type = D256<Tr>;
+    static constexpr int kParts = 2;
+};
+template <class Tr> struct WiderOf<F128<Tr>> {
+    using type = D256<Tr>;
+    static constexpr int kParts = 1;
+};
+template <class W> using Wider = typename WiderOf<W>::type;
+
+// f evaluated in the wider working type: x widened exactly, f applied to each part, each part
+// narrowed back with one rounding per lane. f takes and returns Wider<W>::V.
+template <class W, class F>
+ORVEX_INLINE typename W::V ApplyWide(typename W::V x, F f) {
+    if constexpr (WiderOf<W>::kParts == 2) {
+        return W::Narrow(f(W::WidenLo(x)), f(W::WidenHi(x)));
+    } else {
+        return W::Narrow(f(W::Widen(x)));
+    }
+}
 
 }  // namespace
 }  // namespace NOrvex

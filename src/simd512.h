@@ -33,6 +33,7 @@ struct TierAvx512 {
 
 // ---------------------------------------------------------------- 16 x float
 struct F512 {
+    using Tier = TierAvx512;
     using T = float;
     using V = __m512;
     using I = __m512i;
@@ -103,10 +104,21 @@ struct F512 {
     }
     static ORVEX_INLINE I IntegralToInt(V n) { return _mm512_cvtps_epi32(n); }
     static ORVEX_INLINE V IntToFloat(I i) { return _mm512_cvtepi32_ps(i); }
+
+    // The wider working type: the low and the high eight floats as doubles (exact), and back, each
+    // double rounded to the nearest float by one IEEE conversion.
+    static ORVEX_INLINE __m512d WidenLo(V a) { return _mm512_cvtps_pd(_mm512_castps512_ps256(a)); }
+    static ORVEX_INLINE __m512d WidenHi(V a) { return _mm512_cvtps_pd(_mm512_extractf32x8_ps(a, 1)); }
+    static ORVEX_INLINE V Narrow(__m512d lo, __m512d hi) {
+        return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)), _mm512_cvtpd_ps(hi), 1);
+    }
+    // table[index] lane by lane (indices in 32-bit lanes).
+    static ORVEX_INLINE V Gather(const T* table, I index) { return _mm512_i32gather_ps(index, table, 4); }
 };
 
 // ---------------------------------------------------------------- 8 x double
 struct D512 {
+    using Tier = TierAvx512;
     using T = double;
     using V = __m512d;
     using I = __m512i;
@@ -172,6 +184,8 @@ struct D512 {
     static ORVEX_INLINE V AddToExponent(V m, I i) {
         return AsFloat(_mm512_add_epi64(AsInt(m), _mm512_slli_epi64(i, kMantissaBits)));
     }
+    // table[index] lane by lane (indices in 64-bit lanes).
+    static ORVEX_INLINE V Gather(const T* table, I index) { return _mm512_i64gather_pd(index, table, 8); }
 };
 
 template <> struct Widths<float, TierAvx512> {
@@ -179,6 +193,10 @@ template <> struct Widths<float, TierAvx512> {
 };
 template <> struct Widths<double, TierAvx512> {
     using Full = D512;
+};
+template <> struct WiderOf<F512> {
+    using type = D512;
+    static constexpr int kParts = 2;
 };
 
 }  // namespace

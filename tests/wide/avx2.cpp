@@ -1,0 +1,7 @@
+// WideCubeAvx2: the wide test kernel on the avx2 tier, built with that tier's flags only.
+#include "simd.h"
+#include "wide/wide_op.h"
+
+namespace NOrvexTest {
+ORVEX_DEFINE_WIDE_CUBE(WideCubeAvx2, TierAvx2)
+}  // namespace NOrvexTest
