@@ -5,7 +5,7 @@
 // so every tier gives the same bits.
 //
 // Written once over the width W: D512 (AVX-512), D256 / D128 (AVX2 with FMA, AVX without) and
-// DLane, the one-lane width of the plain tier below. Without FMA the exact products come from
+// Scalar<double> (the plain tier). Without FMA the exact products come from
 // Dekker's splitting; every other step is the same IEEE operation on every tier.
 //
 // Internal linkage like simd.h: each tier unit gets its own copy.
@@ -20,62 +20,10 @@
 #include "precise_f64_accurate.h"
 #include "precise_f64_tables.h"
 #include "simd.h"
+#include "simd_scalar.h"
 
 namespace NOrvex {
 namespace {
-
-// ---------------------------------------------------------------- one double, baseline code
-// The plain tier's width: the vector primitives the precise algorithms use, on one double.
-struct DLane {
-    using T = double;
-    using V = double;
-    using I = std::uint64_t;
-    using M = bool;
-    using Bits = std::uint64_t;
-    static constexpr int kLanes = 1;
-    static constexpr bool kFma = false;
-
-    static ORVEX_INLINE I AsInt(V a) {
-        I i;
-        std::memcpy(&i, &a, 8);
-        return i;
-    }
-    static ORVEX_INLINE V AsFloat(I i) {
-        V a;
-        std::memcpy(&a, &i, 8);
-        return a;
-    }
-    static ORVEX_INLINE V Load(const T* p) { return *p; }
-    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) { *p = v; }
-    static ORVEX_INLINE V Splat(Bits bits) { return AsFloat(bits); }
-    static ORVEX_INLINE I SplatI(std::uint64_t v) { return v; }
-    static ORVEX_INLINE V Zero() { return 0.0; }
-    // Plain IEEE operations; -ffp-contract=off keeps them unfused.
-    static ORVEX_INLINE V Add(V a, V b) { return a + b; }
-    static ORVEX_INLINE V Sub(V a, V b) { return a - b; }
-    static ORVEX_INLINE V Mul(V a, V b) { return a * b; }
-    static ORVEX_INLINE V MulSub(V a, V b, V c) { return a * b - c; }
-    static ORVEX_INLINE V And(V a, V b) { return AsFloat(AsInt(a) & AsInt(b)); }
-    static ORVEX_INLINE V AndNot(V a, V b) { return AsFloat(~AsInt(a) & AsInt(b)); }
-    static ORVEX_INLINE V Or(V a, V b) { return AsFloat(AsInt(a) | AsInt(b)); }
-    static ORVEX_INLINE M CmpGt(V a, V b) { return a > b; }
-    static ORVEX_INLINE M CmpLt(V a, V b) { return a < b; }
-    static ORVEX_INLINE M CmpUnord(V a, V b) { return a != a || b != b; }
-    static ORVEX_INLINE M MaskAnd(M a, M b) { return a && b; }
-    static ORVEX_INLINE M MaskOr(M a, M b) { return a || b; }
-    static ORVEX_INLINE bool AnyLane(M m) { return m; }
-    static ORVEX_INLINE bool AllLanes(M m) { return m; }
-    static ORVEX_INLINE V Select(M m, V a, V b) { return m ? a : b; }
-    static ORVEX_INLINE I AddI(I a, I b) { return a + b; }
-    template <int N> static ORVEX_INLINE I ShlI(I a) { return a << N; }
-};
-
-// Whether the width's MulSub is one fused operation.
-template <class W, class = void> struct FusedOf : std::false_type {};
-template <template <class> class Wd, class Tier> struct FusedOf<Wd<Tier>, std::enable_if_t<Tier::kFma>> : std::true_type {};
-#ifdef ORVEX_SRC_SIMD512_H
-template <> struct FusedOf<D512> : std::true_type {};
-#endif
 
 // ---------------------------------------------------------------- double-double steps
 template <class W> struct DD {
@@ -84,7 +32,7 @@ template <class W> struct DD {
     // Veltkamp's splitting by 2^27 + 1.
     static ORVEX_INLINE void TwoProd(V a, V b, V& p, V& e) {
         p = W::Mul(a, b);
-        if constexpr (FusedOf<W>::value) {
+        if constexpr (W::Tier::kFma) {
             e = W::MulSub(a, b, p);
         } else {
             const V split = W::Splat(0x41A0000002000000);  // 134217729 = 2^27 + 1
@@ -111,32 +59,9 @@ template <class W> struct DD {
 template <class W>
 ORVEX_INLINE void GatherPairs(const std::uint64_t (*table)[2], typename W::I idx, typename W::V& hi, typename W::V& lo) {
     const double* base = reinterpret_cast<const double*>(table);
-#ifdef ORVEX_SRC_SIMD512_H
-    if constexpr (std::is_same<W, D512>::value) {
-        const __m512i twice = _mm512_add_epi64(idx, idx);
-        hi = _mm512_i64gather_pd(twice, base, 8);
-        lo = _mm512_i64gather_pd(twice, base + 1, 8);
-        return;
-    } else
-#endif
-    if constexpr (W::kLanes == 4 && FusedOf<W>::value) {
-        const __m256i twice = _mm256_add_epi64(idx, idx);
-        hi = _mm256_i64gather_pd(base, twice, 8);
-        lo = _mm256_i64gather_pd(base + 1, twice, 8);
-    } else if constexpr (W::kLanes == 1) {
-        hi = base[2 * idx];
-        lo = base[2 * idx + 1];
-    } else {
-        alignas(64) std::uint64_t ix[W::kLanes];
-        alignas(64) double h[W::kLanes], l[W::kLanes];
-        W::template Store<true>(reinterpret_cast<double*>(ix), W::AsFloat(idx));
-        for (int i = 0; i < W::kLanes; ++i) {
-            h[i] = base[2 * ix[i]];
-            l[i] = base[2 * ix[i] + 1];
-        }
-        hi = W::Load(h);
-        lo = W::Load(l);
-    }
+    const auto twice = W::AddI(idx, idx);
+    hi = W::Gather(base, twice);
+    lo = W::Gather(base + 1, twice);
 }
 
 // The lanes of m, one double each (nonzero where set).
@@ -290,7 +215,7 @@ template <class Op, class Tier> ORVEX_INLINE void RunPrecise(const double* src, 
     RunFrame<Op, Tier, false>(src, count, dst);
 }
 template <class Op> ORVEX_INLINE void RunPreciseLanes(const double* src, size_t count, double* dst) {
-    for (size_t i = 0; i < count; ++i) dst[i] = Op::template Apply<DLane>(src[i]);
+    for (size_t i = 0; i < count; ++i) dst[i] = Op::template Apply<Scalar<double>>(src[i]);
 }
 
 }  // namespace
