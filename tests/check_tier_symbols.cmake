@@ -4,7 +4,10 @@
 #   cmake -DNM=<nm> -DTIER=Avx|Avx2 "-DOBJECTS=a.o|b.o" -P check_tier_symbols.cmake
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(kernel "^void NOrvex::(Exp|Log|Sigmoid|Tanh)${TIER}<(true|false), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
+# The precise class: one variant, no template arguments.
+set(precise "^NOrvex::(Exp|Log|Sigmoid|Tanh)Precise${TIER}\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
 set(count 0)
+set(precise_count 0)
 foreach(object ${objects})
   execute_process(COMMAND ${NM} --defined-only --extern-only -C --format=posix ${object}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
@@ -18,6 +21,10 @@ foreach(object ${objects})
     endif()
     # posix format: "<name> <type> <value> <size>"; the name contains spaces after demangling.
     string(REGEX REPLACE " [A-Za-z] [0-9a-f]+( [0-9a-f]+)?$" "" name "${line}")
+    if(name MATCHES "${precise}")
+      math(EXPR precise_count "${precise_count} + 1")
+      continue()
+    endif()
     if(NOT name MATCHES "${kernel}")
       message(FATAL_ERROR "${object} exports a symbol that is not a ${TIER} kernel: ${name}")
     endif()
@@ -27,4 +34,4 @@ endforeach()
 if(NOT count EQUAL 32)
   message(FATAL_ERROR "expected the 32 ${TIER} kernels, found ${count} symbols")
 endif()
-message(STATUS "${count} ${TIER} kernels, nothing else exported")
+message(STATUS "${count} ${TIER} kernels and ${precise_count} precise ones, nothing else exported")
