@@ -56,6 +56,10 @@ void ExpPrecisePlain(const double* src, size_t count, double* dst) {
     RunPreciseLanes<ExpPreciseOp>(src, count, dst);
 }
 
+void LogPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<LogPreciseOp>(src, count, dst);
+}
+
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {
         const double x = src[i];

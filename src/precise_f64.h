@@ -118,14 +118,18 @@ inline double QuietedNaN(double x) {
 // is below the half-ulp of hi on the side towards zero (the smaller one when hi is a power of 2):
 // rounding is monotone and the half-ulp is a double, so the exact sum is then below it too, and
 // no value within the bound reaches a rounding boundary. hi must be normal and finite.
-template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typename W::V lo) {
+// extra (>= 0) is added to the bound.
+template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typename W::V lo, typename W::V extra) {
     const auto abs = W::Splat(0x7FFFFFFFFFFFFFFF);
     const auto absHi = W::And(hi, abs);
     // 2^e / 2^53 where 2^e is the exponent of |hi| (1 - 2^-53): the half-ulp below |hi|.
     const auto below = W::Mul(W::And(W::Mul(absHi, W::Splat(0x3FEFFFFFFFFFFFFF)), W::Splat(0x7FF0000000000000)),
                               W::Splat(0x3CA0000000000000));  // 2^-53
-    const auto bound = W::Mul(absHi, W::Splat(0x3B70000000000000));  // 2^-72
+    const auto bound = W::Add(W::Mul(absHi, W::Splat(0x3B70000000000000)), extra);  // 2^-72 |hi| + extra
     return W::CmpLt(W::Add(W::And(lo, abs), bound), below);
+}
+template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typename W::V lo) {
+    return RoundsToHi<W>(hi, lo, W::Zero());
 }
 
 // ================================================================ e^x
@@ -207,6 +211,102 @@ struct ExpPreciseOp : ZeroFiller {
         const auto good = W::MaskAnd(inRange, RoundsToHi<W>(hi, lo));
         if (W::AllLanes(good)) return result;
         return PatchLanes<W>(NotMask<W>(good), x, result, [](double v) { return ExpScalar(v); });
+    }
+};
+
+// ================================================================ ln x
+//
+// x = 2^e m, m in [0.6875, 1.375) (subnormal x scaled by 2^52 first); c = kLogTable[i] from the
+// top 8 bits of m's cell, r = m c - 1 exact (the generator checks every cell: |r| < 2^-7.95, a
+// multiple of 2^-61 below 2^-8 or of 2^-60 below 2^-7; c = 1 in the two cells next to 1);
+// ln x = e ln2 + (-ln c) + ln(1 + r). Error bound of hi + lo:
+//   * e kLn2Hi exact (42 + 11 bits); e kLn2Lo rounded (< 2^-85), ln2 - kLn2Hi - kLn2Lo < 2^-97
+//     times |e| < 2^11 (< 2^-86); -ln c = hi + lo within 2^-106 relative (< 2^-107).
+//   * ln(1 + r) = r - r^2/2 + r^3 q(r), q the Taylor polynomial to r^10/10: the remainder is below
+//     |r|^11/11 < 2^-83 |r|. r^2 = sh + sl exactly; (ph, pl) = r - sh/2 exactly (Fast2Sum);
+//     r^3 q computed as fl(fl(sh r) q(r)): its constants, Horner steps (fused or not), two
+//     products and the two sums into pl are each within a few 2^-53 of |r|^3 / 3: below
+//     2^-50 |r|^3 in all, the second term of the rounding test's bound.
+//   * e ln2 + (-ln c) = ah + al and + ph = bh + bl exactly (TwoSum); the small terms al, bl, lo of
+//     the table, e kLn2Lo, pl summed in double: |ah| < 745, so al, bl < 2^-43 and the sum's
+//     roundings are below 2^-93 when e != 0 (where |ln x| > 0.31), and below 2^-105 when e = 0
+//     (al = 0; |ln x| > 2^-9.1 outside the cells next to 1, where -ln c = 0 and the result is
+//     ln(1 + r) with every error relative to r).
+//   So |hi + lo - ln x| < 2^-74 |ln x| + 2^-50 |r|^3, and the test uses 2^-72 |hi| + 2^-50 |r|^3.
+// Every other input goes to LogScalar: x <= 0, +inf, NaN and x = 1 (ln 1 = +0 is decided there).
+
+inline double LogScalar(double x) {
+    if (x != x) return QuietedNaN(x);
+    if (x < 0) return NAccurate::BitsDouble(0xFFF8000000000000);  // the default quiet NaN
+    if (x == 0) return -HUGE_VAL;
+    if (x == HUGE_VAL) return HUGE_VAL;
+    if (x == 1) return 0.0;
+    return NAccurate::Log(x);
+}
+
+struct LogPreciseOp : OneFiller {
+    static constexpr int kVectorsPerPass = 2;
+    template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
+        using V = typename W::V;
+        using D = DD<W>;
+        const V one = W::Splat(0x3FF0000000000000);
+        // Subnormal x: times 2^52, and 52 off the exponent.
+        const auto subnormal = W::CmpLt(x, W::Splat(0x0010000000000000));  // 2^-1022
+        const V xs = W::Select(subnormal, W::Mul(x, W::Splat(0x4330000000000000)), x);  // 2^52
+        const V eAdjust = W::Select(subnormal, W::Splat(0x404A000000000000), W::Zero());  // 52
+
+        const auto tmp = W::AddI(W::AsInt(xs), W::SplatI(0xC01A000000000000));  // bits - bits(0.6875)
+        const auto idx = W::template ShlI<2>(W::AsInt(W::And(W::AsFloat(W::template ShrI<44>(tmp)), W::Splat(255))));
+        const V m = W::AsFloat(W::AddI(W::AsInt(W::And(W::AsFloat(tmp), W::Splat(0x000FFFFFFFFFFFFF))),
+                                      W::SplatI(0x3FE6000000000000)));
+        // e = (tmp >> 52, arithmetic) as a double: biased by 1023 into 0..2047, then through 2^52.
+        const auto biased = W::template ShrI<52>(W::AddI(tmp, W::SplatI(0x3FF0000000000000)));
+        const V e = W::Sub(W::Sub(W::Or(W::AsFloat(biased), W::Splat(0x4330000000000000)),
+                                  W::Splat(0x43300000000003FF)),  // 2^52 + 1023
+                           eAdjust);
+
+        const double* base = reinterpret_cast<const double*>(kLogTable);
+        const V c = W::Gather(base, idx);
+        const V th = W::Gather(base + 1, idx);
+        const V tl = W::Gather(base + 2, idx);
+        V r;
+        if constexpr (W::Tier::kFma) {
+            r = W::MulSub(m, c, one);
+        } else {
+            V p, pe;
+            D::TwoProd(m, c, p, pe);
+            r = W::Add(W::Sub(p, one), pe);
+        }
+
+        // ln(1 + r) = ph + pl.
+        V sh, sl;
+        D::TwoProd(r, r, sh, sl);
+        V q = W::Splat(0xBFB999999999999A);                       // -1/10
+        q = W::MulAdd(q, r, W::Splat(0x3FBC71C71C71C71C));        // 1/9
+        q = W::MulAdd(q, r, W::Splat(0xBFC0000000000000));        // -1/8
+        q = W::MulAdd(q, r, W::Splat(0x3FC2492492492492));        // 1/7
+        q = W::MulAdd(q, r, W::Splat(0xBFC5555555555555));        // -1/6
+        q = W::MulAdd(q, r, W::Splat(0x3FC999999999999A));        // 1/5
+        q = W::MulAdd(q, r, W::Splat(0xBFD0000000000000));        // -1/4
+        q = W::MulAdd(q, r, W::Splat(0x3FD5555555555555));        // 1/3
+        const V r3 = W::Mul(sh, r);
+        const V minusHalf = W::Splat(0xBFE0000000000000);
+        V ph, pl;
+        D::FastTwoSum(r, W::Mul(sh, minusHalf), ph, pl);
+        pl = W::Add(W::Add(pl, W::Mul(sl, minusHalf)), W::Mul(r3, q));
+
+        // e ln2 + (-ln c) + ph + pl.
+        V ah, al, bh, bl, hi, lo;
+        D::TwoSum(W::Mul(e, W::Splat(kLn2Hi)), th, ah, al);
+        D::TwoSum(ah, ph, bh, bl);
+        const V low = W::Add(W::Add(W::Add(al, bl), W::Add(tl, W::Mul(e, W::Splat(kLn2Lo)))), pl);
+        D::FastTwoSum(bh, low, hi, lo);
+
+        const auto inRange = W::MaskAnd(W::CmpGt(x, W::Zero()), W::CmpLt(x, W::Splat(0x7FF0000000000000)));
+        const V extra = W::Mul(W::And(r3, W::Splat(0x7FFFFFFFFFFFFFFF)), W::Splat(0x3CD0000000000000));  // 2^-50 |r|^3
+        const auto good = W::MaskAnd(inRange, RoundsToHi<W>(hi, lo, extra));
+        if (W::AllLanes(good)) return hi;
+        return PatchLanes<W>(NotMask<W>(good), x, hi, [](double v) { return LogScalar(v); });
     }
 };
 

@@ -76,6 +76,23 @@ Function ExpFunction() {
     return f;
 }
 
+double RefLog(double x) {
+    if (std::isnan(x)) return FromBits(Bits(x) | (std::uint64_t{1} << 51));
+    if (x < 0) return FromBits(0xFFF8000000000000);
+    return Reference(mpfr_log, x);
+}
+
+Function LogFunction() {
+    Function f{"log", RefLog, [](double x) { return NOrvex::NAccurate::Log(x); }, {}, "binary64-log-hard-cases.txt.xz"};
+    f.kernels.push_back({"dispatch", NOrvex::LogPrecise});
+    f.kernels.push_back({"c", orvex_log_precise_f64});
+    f.kernels.push_back({"plain", NOrvex::LogPrecisePlain});
+    if (NOrvex::HaveAvx()) f.kernels.push_back({"avx", NOrvex::LogPreciseAvx});
+    if (NOrvex::HaveAvx2()) f.kernels.push_back({"avx2", NOrvex::LogPreciseAvx2});
+    if (NOrvex::HaveAvx512()) f.kernels.push_back({"avx512", NOrvex::LogPreciseAvx512});
+    return f;
+}
+
 // Every kernel of f on the inputs (in one call, so that the vector paths and the tails run), each
 // result against the reference; reports the first few mismatches.
 void ExpectCorrectlyRounded(const Function& f, const std::vector<double>& inputs) {
@@ -212,8 +229,8 @@ TEST(PreciseExpF64, AccuratePathAlone) {
     }
 }
 
-// The logarithm's accurate path alone (its vector fast path is not built yet): the published hard
-// cases, subnormal inputs, inputs next to 1 and random bit patterns.
+// The logarithm's accurate path alone: the published hard cases, subnormal inputs, inputs next
+// to 1 and random bit patterns.
 TEST(PreciseLogF64, AccuratePathAlone) {
     Function f{"log", nullptr, nullptr, {}, "binary64-log-hard-cases.txt.xz"};
     std::vector<double> xs = HardCases(f, Emulated() ? 2000 : 100);
@@ -230,13 +247,12 @@ TEST(PreciseLogF64, AccuratePathAlone) {
 }
 
 // Every count up to 40 at every offset of a 64-byte line, out of place and in place: each
-// element's result equals the result of the element alone.
-TEST(PreciseExpF64, TailsAlignmentsAndInPlace) {
-    const Function f = ExpFunction();
+// element's result equals the result of the element alone, and nothing outside dst is written.
+void ExpectTailsMatchElements(const Function& f, double low, double high) {
     std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> whole(-750.0, 712.0);
+    std::uniform_real_distribution<double> values(low, high);
     std::vector<double> pool(64);
-    for (double& x : pool) x = whole(rng);
+    for (double& x : pool) x = values(rng);
     pool[3] = FromBits(0x7FF0000000000123);
     for (const auto& [tier, kernel] : f.kernels) {
         for (size_t count = 0; count <= 40; ++count) {
@@ -259,5 +275,79 @@ TEST(PreciseExpF64, TailsAlignmentsAndInPlace) {
         }
     }
 }
+
+TEST(PreciseExpF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(ExpFunction(), -750.0, 712.0); }
+
+// ------------------------------------------------------------------ log
+TEST(PreciseLogF64, SpecialsAndEdgesAsBitPatterns) {
+    struct Case {
+        std::uint64_t x, expected;
+    };
+    const Case cases[] = {
+        {0x3FF0000000000000, 0x0000000000000000},  // 1 -> +0
+        {0x0000000000000000, 0xFFF0000000000000},  // +0 -> -inf
+        {0x8000000000000000, 0xFFF0000000000000},  // -0 -> -inf
+        {0x7FF0000000000000, 0x7FF0000000000000},  // +inf -> +inf
+        {0xFFF0000000000000, 0xFFF8000000000000},  // -inf -> the default NaN
+        {0xBFF0000000000000, 0xFFF8000000000000},  // -1 -> the default NaN
+        {0x7FF0000000000123, 0x7FF8000000000123},  // signalling NaN -> quieted, payload kept
+        {0xFFF8000000000456, 0xFFF8000000000456},  // quiet negative NaN returned as it is
+        {0x4005BF0A8B145769, 0x3FF0000000000000},  // e (rounded) -> 1
+        {0x0000000000000001, 0xC0874385446D71C3},  // 2^-1074 -> -744.44007192138122
+        {0x000FFFFFFFFFFFFF, 0xC086232BDD7ABCD2},  // the largest subnormal
+        {0x0010000000000000, 0xC086232BDD7ABCD2},  // 2^-1022 -> -708.39641853226408
+        {0x7FEFFFFFFFFFFFFF, 0x40862E42FEFA39EF},  // the largest double -> 709.78271289338397
+        {0x3FF0000000000001, 0x3CAFFFFFFFFFFFFF},  // 1 + 2^-52 -> 2^-52 - 2^-105 rounded
+        {0x3FEFFFFFFFFFFFFF, 0xBCA0000000000000},  // 1 - 2^-53 -> -2^-53 rounded
+    };
+    const Function f = LogFunction();
+    std::vector<double> xs;
+    for (const Case& c : cases) {
+        xs.push_back(FromBits(c.x));
+        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
+    }
+    for (const auto& [tier, kernel] : f.kernels) {
+        std::vector<double> got(xs.size());
+        kernel(xs.data(), xs.size(), got.data());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
+        }
+    }
+}
+
+// Random positive bit patterns (every exponent, subnormals included), values spread over
+// [1/2, 2] and next to 1, and any bit pattern (negative, NaN, infinite included).
+TEST(PreciseLogF64, RandomValuesAndBitPatterns) {
+    const size_t n = Emulated() ? 20000 : 1000000;
+    std::mt19937_64 rng(21);
+    std::uniform_real_distribution<double> near1(0.5, 2.0), tiny(-1.0, 1.0);
+    std::vector<double> xs;
+    for (size_t i = 0; i < n; ++i) {
+        switch (i % 6) {
+            case 0: xs.push_back(FromBits(rng())); break;
+            case 1: xs.push_back(FromBits(rng() >> 12)); break;  // subnormal
+            case 2: xs.push_back(near1(rng)); break;
+            case 3: xs.push_back(1.0 + std::ldexp(tiny(rng), -static_cast<int>(rng() % 52))); break;
+            default: xs.push_back(FromBits(rng() >> 1)); break;
+        }
+    }
+    ExpectCorrectlyRounded(LogFunction(), xs);
+}
+
+TEST(PreciseLogF64, PublishedHardCases) {
+    const Function f = LogFunction();
+    const auto xs = HardCases(f, Emulated() ? 400 : 20);
+    if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
+    ExpectCorrectlyRounded(f, xs);
+}
+
+TEST(PreciseLogF64Exhaustive, AllPublishedHardCases) {
+    const Function f = LogFunction();
+    const auto xs = HardCases(f, 1);
+    if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
+    ExpectCorrectlyRounded(f, xs);
+}
+
+TEST(PreciseLogF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(LogFunction(), -1.0, 1e6); }
 
 }  // namespace

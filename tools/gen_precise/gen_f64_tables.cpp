@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -87,6 +88,65 @@ int main() {
         Pair("    ", hi, lo, "");
     }
     std::printf("};\n// largest relative error of a table entry: 2^%.2f\n\n", std::log2(maxRel));
+
+    // ---- log: x = 2^e m, m in [0.6875, 1.375) cut into 256 cells by the top 8 bits of the
+    // mantissa of m's bits minus those of 0.6875; c = 1/m at the cell's centre rounded to a multiple
+    // of 2^-8 (1 in the two cells next to 1), so that r = m c - 1 is exact (a multiple of 2^-61
+    // below 2^-8 for m < 1, of 2^-60 below 2^-7 for m >= 1).
+    mpfr_t lh;
+    mpfr_init2(lh, 42);
+    mpfr_set(lh, ln2, MPFR_RNDN);
+    const double Lh = mpfr_get_d(lh, MPFR_RNDN);
+    mpfr_sub(w, ln2, lh, MPFR_RNDN);
+    const double Ll = mpfr_get_d(w, MPFR_RNDN);
+    mpfr_clear(lh);
+    Constant("kLn2Hi", Lh, "ln 2 to 42 bits: e * kLn2Hi is exact for |e| < 2^11");
+    Constant("kLn2Lo", Ll, "ln 2 - kLn2Hi, rounded");
+    std::printf("\n// Rows {c, hi, lo, 0}: hi + lo = -ln c rounded to nearest (relative error <= 2^-106).\n");
+    std::printf("constexpr std::uint64_t kLogTable[256][4] = {\n");
+    const std::uint64_t off = 0x3FE6000000000000ull;
+    double maxR = 0;
+    for (int i = 0; i < 256; ++i) {
+        const std::uint64_t loBits = off + (static_cast<std::uint64_t>(i) << 44);
+        const std::uint64_t hiBits = off + (static_cast<std::uint64_t>(i + 1) << 44);
+        double mlo, mhi;
+        std::memcpy(&mlo, &loBits, 8);
+        std::memcpy(&mhi, &hiBits, 8);
+        // For the cell [mlo, mhi): the last m is the double before mhi.
+        const double mlast = std::nextafter(mhi, 0.0);
+        double c;
+        if (mlo == 1.0 || mhi == 1.0) {
+            c = 1.0;
+        } else {
+            c = std::nearbyint(256.0 * 2.0 / (mlo + mhi)) / 256.0;
+        }
+        // |m c - 1| at both ends of the cell (its largest values) below the exactness limit.
+        mpfr_t t;
+        mpfr_init2(t, kPrec);
+        double worst = 0;
+        for (double m : {mlo, mlast}) {
+            mpfr_set_d(t, m, MPFR_RNDN);
+            mpfr_mul_d(t, t, c, MPFR_RNDN);
+            mpfr_sub_ui(t, t, 1, MPFR_RNDN);
+            worst = std::fmax(worst, std::fabs(mpfr_get_d(t, MPFR_RNDU)));
+        }
+        mpfr_clear(t);
+        const double limit = mlo < 1.0 ? std::ldexp(1.0, -8) : std::ldexp(1.0, -7);
+        if (!(worst < limit)) {
+            std::fprintf(stderr, "cell %d: |r| %g not below %g\n", i, worst, limit);
+            return 1;
+        }
+        maxR = std::fmax(maxR, worst);
+        mpfr_set_d(v, c, MPFR_RNDN);
+        mpfr_log(v, v, MPFR_RNDN);
+        mpfr_neg(v, v, MPFR_RNDN);
+        double hi, lo;
+        Split2(v, hi, lo);
+        hi += 0.0;  // -ln 1 as +0
+        std::printf("    {0x%016" PRIX64 ", 0x%016" PRIX64 ", 0x%016" PRIX64 ", 0},  // %.17g: %.17g + %.17g\n", Bits(c),
+                    Bits(hi), Bits(lo), c, hi, lo);
+    }
+    std::printf("};\n// largest |r| = |m c - 1| over all cells: %.6g (2^%.3f)\n\n", maxR, std::log2(maxR));
 
     // ---- ln 2 for the multi-precision path: 64-bit limbs of ln2 * 2^640, truncated.
     std::printf("// ln 2 = sum of kLn2Limbs[i] * 2^(-64 (i + 1)), truncated after 64 * kLn2LimbCount bits.\n");
