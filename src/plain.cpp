@@ -60,6 +60,10 @@ void LogPrecisePlain(const double* src, size_t count, double* dst) {
     RunPreciseLanes<LogPreciseOp>(src, count, dst);
 }
 
+void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<SigmoidPreciseOp>(src, count, dst);
+}
+
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {
         const double x = src[i];

@@ -162,55 +162,119 @@ inline double ExpScalar(double x) {
     return NAccurate::Exp(x);
 }
 
+// e^x = 2^(k div 64) (hi + lo) for -708.39 < x < 709.78, hi + lo within 2^-73.9 relative (the
+// bound above); the scale 2^(k div 64) as the bits (k div 64) << 52, to be added to a double's.
+template <class W>
+ORVEX_INLINE void ExpDoubleDouble(typename W::V x, typename W::V& hi, typename W::V& lo, typename W::I& scale) {
+    using V = typename W::V;
+    using D = DD<W>;
+    const V shifter = W::Splat(0x4338000000000000);  // 1.5 * 2^52
+    const V t = W::Add(W::Mul(x, W::Splat(kExpInvStep)), shifter);
+    const V kd = W::Sub(t, shifter);
+    const V a = W::Sub(x, W::Mul(kd, W::Splat(kExpStepHi)));
+    V bh, bl, rh, rl;
+    D::TwoProd(kd, W::Splat(kExpStepLo), bh, bl);
+    D::TwoSum(a, W::Sub(W::Zero(), bh), rh, rl);
+    rl = W::Sub(rl, bl);
+
+    // P = e^r - 1.
+    V sh, sl;
+    D::TwoProd(rh, rh, sh, sl);
+    V q = W::Splat(0x3EFA01A01A01A01A);                       // 1/8! = 2.48015873015873e-05
+    q = W::MulAdd(q, rh, W::Splat(0x3F2A01A01A01A01A));       // 1/7! = 1.984126984126984e-04
+    q = W::MulAdd(q, rh, W::Splat(0x3F56C16C16C16C17));       // 1/6! = 1.388888888888889e-03
+    q = W::MulAdd(q, rh, W::Splat(0x3F81111111111111));       // 1/5! = 8.333333333333333e-03
+    q = W::MulAdd(q, rh, W::Splat(0x3FA5555555555555));       // 1/4! = 4.166666666666666e-02
+    q = W::MulAdd(q, rh, W::Splat(0x3FC5555555555555));       // 1/3! = 1.666666666666667e-01
+    const V c = W::Mul(W::Mul(sh, rh), q);
+    const V half = W::Splat(0x3FE0000000000000);
+    V ph, pl;
+    D::FastTwoSum(rh, W::Mul(sh, half), ph, pl);
+    pl = W::Add(W::Add(W::Add(W::Add(pl, rl), W::Mul(sl, half)), W::Mul(rh, rl)), c);
+
+    // y = T (1 + P).
+    const auto idx = W::AsInt(W::And(t, W::Splat(63)));
+    V th, tl;
+    GatherPairs<W>(kExp2Table, idx, th, tl);
+    V mh, ml, yh, yl;
+    D::TwoProd(th, ph, mh, ml);
+    D::FastTwoSum(th, mh, yh, yl);
+    const V z = W::Add(W::Add(W::Add(yl, tl), W::Add(ml, W::Mul(tl, ph))), W::Mul(th, pl));
+    D::FastTwoSum(yh, z, hi, lo);
+
+    // (k - j) << 46 is (k div 64) << 52, the shifter's bits shifted out.
+    scale = W::template ShlI<46>(W::AsInt(W::AndNot(W::Splat(63), t)));
+}
+
 struct ExpPreciseOp : ZeroFiller {
     static constexpr int kVectorsPerPass = 2;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
-        using V = typename W::V;
-        using D = DD<W>;
-        const V shifter = W::Splat(0x4338000000000000);  // 1.5 * 2^52
-        const V t = W::Add(W::Mul(x, W::Splat(kExpInvStep)), shifter);
-        const V kd = W::Sub(t, shifter);
-        const V a = W::Sub(x, W::Mul(kd, W::Splat(kExpStepHi)));
-        V bh, bl, rh, rl;
-        D::TwoProd(kd, W::Splat(kExpStepLo), bh, bl);
-        D::TwoSum(a, W::Sub(W::Zero(), bh), rh, rl);
-        rl = W::Sub(rl, bl);
-
-        // P = e^r - 1.
-        V sh, sl;
-        D::TwoProd(rh, rh, sh, sl);
-        V q = W::Splat(0x3EFA01A01A01A01A);                              // 1/8! = 2.48015873015873e-05
-        q = W::Add(W::Mul(q, rh), W::Splat(0x3F2A01A01A01A01A));          // 1/7! = 1.984126984126984e-04
-        q = W::Add(W::Mul(q, rh), W::Splat(0x3F56C16C16C16C17));          // 1/6! = 1.388888888888889e-03
-        q = W::Add(W::Mul(q, rh), W::Splat(0x3F81111111111111));          // 1/5! = 8.333333333333333e-03
-        q = W::Add(W::Mul(q, rh), W::Splat(0x3FA5555555555555));          // 1/4! = 4.166666666666666e-02
-        q = W::Add(W::Mul(q, rh), W::Splat(0x3FC5555555555555));          // 1/3! = 1.666666666666667e-01
-        const V c = W::Mul(W::Mul(sh, rh), q);
-        const V half = W::Splat(0x3FE0000000000000);
-        V ph, pl;
-        D::FastTwoSum(rh, W::Mul(sh, half), ph, pl);
-        pl = W::Add(W::Add(W::Add(W::Add(pl, rl), W::Mul(sl, half)), W::Mul(rh, rl)), c);
-
-        // y = T (1 + P).
-        const auto idx = W::AsInt(W::And(t, W::Splat(63)));
-        V th, tl;
-        GatherPairs<W>(kExp2Table, idx, th, tl);
-        V mh, ml, yh, yl;
-        D::TwoProd(th, ph, mh, ml);
-        D::FastTwoSum(th, mh, yh, yl);
-        const V z = W::Add(W::Add(W::Add(yl, tl), W::Add(ml, W::Mul(tl, ph))), W::Mul(th, pl));
-        V hi, lo;
-        D::FastTwoSum(yh, z, hi, lo);
-
-        // 2^(k div 64): (k - j) << 46 is (k div 64) << 52, the shifter's bits shifted out.
-        const auto scale = W::template ShlI<46>(W::AsInt(W::AndNot(W::Splat(63), t)));
-        const V result = W::AsFloat(W::AddI(W::AsInt(hi), scale));
-
+        typename W::V hi, lo;
+        typename W::I scale;
+        ExpDoubleDouble<W>(x, hi, lo, scale);
+        const auto result = W::AsFloat(W::AddI(W::AsInt(hi), scale));
         const auto inRange = W::MaskAnd(W::CmpGt(x, W::Splat(0xC086231EB851EB85)),   // -708.39
                                         W::CmpLt(x, W::Splat(0x40862E3D70A3D70A)));  // 709.78
         const auto good = W::MaskAnd(inRange, RoundsToHi<W>(hi, lo));
         if (W::AllLanes(good)) return result;
         return PatchLanes<W>(NotMask<W>(good), x, result, [](double v) { return ExpScalar(v); });
+    }
+};
+
+// ================================================================ 1 / (1 + e^-x)
+//
+// Fast path for -708.39 < x <= 37.5: E = e^-x = Eh + El within 2^-73.9 relative (the exp
+// bound; scaling by a power of 2 is exact, El's possible underflow when E < 2^-969 is far below
+// 1 + E's last bit); D = 1 + E = dh + dl (TwoSum, then dl + El: rounding < 2^-105 D), within
+// 2^-73.9 D since E <= D. q = fl(1 / dh); the residual 1 - q dh is exact (FMA, or Dekker's product
+// whose two parts sum exactly to it); rem = (1 - q dh) - q dl, |rem| < 2^-51, rounding < 2^-104;
+// 1 / D = q (1 + rem + rem^2 + ...) = q + q rem with rem^2 < 2^-102 omitted, q rem rounded
+// (< 2^-104 relative). Total below 2^-73.8 relative; the test uses 2^-72. Results are normal
+// (>= 2^-1022) in this range. x > 37.5 gives 1 (1 - e^-x is within 2^-54.1 of 1, below the
+// half-ulp under 1). Every other input goes to SigmoidScalar.
+
+inline double SigmoidScalar(double x) {
+    if (x != x) return NAccurate::BitsDouble(NAccurate::DoubleBits(QuietedNaN(x)) ^ (std::uint64_t{1} << 63));
+    if (x > 37.5) return 1.0;
+    if (x < -745.2) return 0.0;  // below e^x < 2^-1075
+    if (x == 0) return 0.5;
+    return NAccurate::Sigmoid(x);
+}
+
+struct SigmoidPreciseOp : ZeroFiller {
+    static constexpr int kVectorsPerPass = 2;
+    template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
+        using V = typename W::V;
+        using D = DD<W>;
+        const V one = W::Splat(0x3FF0000000000000);
+        V eh, el;
+        typename W::I scale;
+        ExpDoubleDouble<W>(W::Sub(W::Zero(), x), eh, el, scale);
+        const V factor = W::AsFloat(W::AddI(W::AsInt(one), scale));  // 2^(k div 64)
+        eh = W::Mul(eh, factor);
+        el = W::Mul(el, factor);
+        V dh, dl;
+        D::TwoSum(one, eh, dh, dl);
+        dl = W::Add(dl, el);
+        const V q = W::Div(one, dh);
+        V residual;
+        if constexpr (W::Tier::kFma) {
+            residual = W::Sub(W::Zero(), W::MulSub(q, dh, one));
+        } else {
+            V p, pe;
+            D::TwoProd(q, dh, p, pe);
+            residual = W::Sub(W::Sub(one, p), pe);
+        }
+        const V rem = W::Sub(residual, W::Mul(q, dl));
+        V hi, lo;
+        D::FastTwoSum(q, W::Mul(q, rem), hi, lo);
+
+        const auto saturated = W::CmpGt(x, W::Splat(0x4042C00000000000));  // 37.5
+        const auto inRange = W::CmpGt(x, W::Splat(0xC086231EB851EB85));     // -708.39
+        const V result = W::Select(saturated, one, hi);
+        const auto good = W::MaskOr(saturated, W::MaskAnd(inRange, RoundsToHi<W>(hi, lo)));
+        if (W::AllLanes(good)) return result;
+        return PatchLanes<W>(NotMask<W>(good), x, result, [](double v) { return SigmoidScalar(v); });
     }
 };
 

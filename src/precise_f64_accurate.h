@@ -405,6 +405,40 @@ inline double Log(double x) {
     return result;
 }
 
+// 1 / (1 + e^-x) for finite x != 0 with |x| <= 746.
+//   With a = |x|: e^-a = 2^k s (err E, k <= 0); w = s 2^k shifted (E + 1 ulps); D = 1 + w >= 1.
+//   x > 0: 1 / D, truncated (1 ulp), D's error passing through at most 1: E + 2 ulps.
+//   x < 0: e^x / (1 + e^x) = 2^k (s / D): 1 ulp for the quotient, E / D <= E for s, and
+//   s (E + 1) / D^2 <= 1.42 (E + 1) for D: below 3 E + 4 ulps, then scaled by 2^k.
+inline double Sigmoid(double x) {
+    const double a = std::fabs(x);
+    double result = 0;
+    for (int f : kPasses) {
+        Fix s, w, d, q, one;
+        int k;
+        u64 err;
+        ExpCore(-a, f, s, k, err);
+        ShiftRight(w, s, -k, f);
+        SetZero(one, f);
+        one.w[0] = 1;
+        Add(d, one, w, f);
+        u64 total;
+        int scale;
+        if (x > 0) {
+            Div(q, one, d, f);
+            total = err + 2;
+            scale = 0;
+        } else {
+            Div(q, s, d, f);
+            total = 3 * err + 4;
+            scale = k;
+        }
+        if (Decided(q, total, f, scale, result)) return result;
+        if (f == kMaxFrac) return RoundFix(q, f, scale);
+    }
+    return result;
+}
+
 }  // namespace NAccurate
 }  // namespace
 }  // namespace NOrvex

@@ -78,6 +78,9 @@ template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(co
 ORVEX_API void ExpPrecise(const double* src, size_t count, double* dst);
 // ln x, correctly rounded: ln 1 = +0, +-0 -> -inf, +inf -> +inf, x < 0 -> 0xFFF8000000000000.
 ORVEX_API void LogPrecise(const double* src, size_t count, double* dst);
+// 1 / (1 + e^-x), correctly rounded: exactly 1 above 37.5, subnormal results below -708.4,
+// NaN -> that NaN quieted with its sign flipped (the formula negates x).
+ORVEX_API void SigmoidPrecise(const double* src, size_t count, double* dst);
 
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----
 // AVX-512 tier (requires HaveAvx512()): the AVX2 kernels' results, bit for bit, 16 floats or
@@ -93,6 +96,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const double
 
 ORVEX_API void ExpPreciseAvx512(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx512(const double* src, size_t count, double* dst);
 
 // AVX2 + FMA3 tier (requires HaveAvx2()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx2(const float* src, size_t count, float* dst);
@@ -106,6 +110,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const double* 
 
 ORVEX_API void ExpPreciseAvx2(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx2(const double* src, size_t count, double* dst);
 
 // AVX tier, no FMA and no 256-bit integer instructions (requires HaveAvx()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx(const float* src, size_t count, float* dst);
@@ -118,6 +123,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const float* sr
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const double* src, size_t count, double* dst);
 ORVEX_API void ExpPreciseAvx(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx(const double* src, size_t count, double* dst);
 
 // Plain tier: scalar x86-64 baseline code, one variant for all four template combinations.
 // Exp, Sigmoid and Tanh go through one table-driven double exponential (relative error below
@@ -133,6 +139,7 @@ ORVEX_API void TanhPlain(const float* src, size_t count, float* dst);
 ORVEX_API void TanhPlain(const double* src, size_t count, double* dst);
 ORVEX_API void ExpPrecisePlain(const double* src, size_t count, double* dst);
 ORVEX_API void LogPrecisePlain(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPrecisePlain(const double* src, size_t count, double* dst);
 
 }  // namespace NOrvex
 

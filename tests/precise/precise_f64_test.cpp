@@ -93,6 +93,58 @@ Function LogFunction() {
     return f;
 }
 
+// 1 / (1 + e^-x) rounded to nearest double (subnormals included): evaluated with MPFR at rising
+// precision until its rounding to the result's precision is decided.
+double RefSigmoid(double x) {
+    if (std::isnan(x)) return FromBits((Bits(x) | (std::uint64_t{1} << 51)) ^ (std::uint64_t{1} << 63));
+    // Exact or saturated values, which no finite precision separates from a rounding boundary:
+    if (x == 0) return 0.5;
+    if (x > 40) return 1.0;     // 1 - e^-40 (1 + ...) is within 2^-57 of 1
+    if (x < -746) return 0.0;   // below e^-746 < 2^-1076
+    for (mpfr_prec_t p = 128; p <= 1 << 16; p *= 2) {
+        mpfr_t t;
+        mpfr_init2(t, p);
+        mpfr_set_d(t, -x, MPFR_RNDN);
+        mpfr_exp(t, t, MPFR_RNDN);  // error <= 1/2 ulp, then two more roundings
+        mpfr_add_ui(t, t, 1, MPFR_RNDN);
+        mpfr_ui_div(t, 1, t, MPFR_RNDN);
+        if (mpfr_zero_p(t)) {  // below MPFR's range: far below 2^-1075
+            mpfr_clear(t);
+            return 0.0;
+        }
+        // Bits of the result: 53, fewer below 2^-1022 (the last bit 2^-1074).
+        const long exp = mpfr_get_exp(t);  // t in [2^(exp-1), 2^exp)
+        long bits = exp + 1074 < 53 ? exp + 1074 : 53;
+        if (bits < 1) {
+            // below 2^-1074: rounds to 0 or 2^-1074 as it is below or above 2^-1075
+            const int cmp = mpfr_cmp_ui_2exp(t, 1, -1075);
+            mpfr_clear(t);
+            if (cmp == 0) ADD_FAILURE() << "tie";
+            return cmp > 0 ? std::ldexp(1.0, -1074) : 0.0;
+        }
+        if (mpfr_can_round(t, p - 3, MPFR_RNDN, MPFR_RNDZ, bits + 1)) {
+            mpfr_prec_round(t, bits, MPFR_RNDN);
+            const double r = mpfr_get_d(t, MPFR_RNDN);
+            mpfr_clear(t);
+            return r;
+        }
+        mpfr_clear(t);
+    }
+    ADD_FAILURE() << "reference undecided at " << std::hexfloat << x;
+    return 0.0;
+}
+
+Function SigmoidFunction() {
+    Function f{"sigmoid", RefSigmoid, [](double x) { return NOrvex::NAccurate::Sigmoid(x); }, {}, ""};
+    f.kernels.push_back({"dispatch", NOrvex::SigmoidPrecise});
+    f.kernels.push_back({"c", orvex_sigmoid_precise_f64});
+    f.kernels.push_back({"plain", NOrvex::SigmoidPrecisePlain});
+    if (NOrvex::HaveAvx()) f.kernels.push_back({"avx", NOrvex::SigmoidPreciseAvx});
+    if (NOrvex::HaveAvx2()) f.kernels.push_back({"avx2", NOrvex::SigmoidPreciseAvx2});
+    if (NOrvex::HaveAvx512()) f.kernels.push_back({"avx512", NOrvex::SigmoidPreciseAvx512});
+    return f;
+}
+
 // Every kernel of f on the inputs (in one call, so that the vector paths and the tails run), each
 // result against the reference; reports the first few mismatches.
 void ExpectCorrectlyRounded(const Function& f, const std::vector<double>& inputs) {
@@ -349,5 +401,34 @@ TEST(PreciseLogF64Exhaustive, AllPublishedHardCases) {
 }
 
 TEST(PreciseLogF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(LogFunction(), -1.0, 1e6); }
+
+// ------------------------------------------------------------------ sigmoid
+TEST(PreciseSigmoidF64, RandomValuesAndBitPatterns) {
+    const size_t n = Emulated() ? 20000 : 500000;
+    std::mt19937_64 rng(22);
+    std::uniform_real_distribution<double> useful(-40.0, 40.0), low(-746.0, -700.0), unit(-1.0, 1.0);
+    std::vector<double> xs;
+    for (size_t i = 0; i < n; ++i) {
+        switch (i % 6) {
+            case 0: xs.push_back(FromBits(rng())); break;
+            case 1: xs.push_back(low(rng)); break;
+            case 2: xs.push_back(std::ldexp(unit(rng), -static_cast<int>(rng() % 60))); break;
+            default: xs.push_back(useful(rng)); break;
+        }
+    }
+    ExpectCorrectlyRounded(SigmoidFunction(), xs);
+}
+
+TEST(PreciseSigmoidF64, AccuratePathAlone) {
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> wide(-746.0, 40.0);
+    for (int i = 0; i < (Emulated() ? 300 : 20000); ++i) {
+        const double x = i % 3 == 0 ? std::ldexp(wide(rng), -static_cast<int>(rng() % 64)) : wide(rng);
+        if (x == 0) continue;
+        ASSERT_EQ(Bits(NOrvex::NAccurate::Sigmoid(x)), Bits(RefSigmoid(x))) << std::hexfloat << x;
+    }
+}
+
+TEST(PreciseSigmoidF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(SigmoidFunction(), -750.0, 50.0); }
 
 }  // namespace

@@ -233,7 +233,18 @@ template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn)
             return rows;
         }
         case EFunction::Log:
-            return {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
+        {
+            std::vector<TImplementation<T>> rows{ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log)
+                                                     SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
+            if constexpr (std::is_same<T, double>::value) {
+                rows.insert(rows.begin(), {{"orvex_avx512_precise", &NOrvex::LogPreciseAvx512, ETier::Avx512},
+                                           {"orvex_avx2_precise", &NOrvex::LogPreciseAvx2, ETier::Avx2},
+                                           {"orvex_avx_precise", &NOrvex::LogPreciseAvx, ETier::Avx},
+                                           {"orvex_plain_precise", &NOrvex::LogPrecisePlain, ETier::None},
+                                           {"orvex_dispatch_precise", &NOrvex::LogPrecise, ETier::None}});
+            }
+            return rows;
+        }
         case EFunction::Sigmoid:
             return {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid) MVEC_ROW(Sigmoid)
                         SLEEF_ROW(Sigmoid)};
