@@ -42,6 +42,10 @@ void orvex_sigmoid_precise_f64(const double* src, size_t count, double* dst) {
     NOrvex::SigmoidPrecise(src, count, dst);
 }
 
+void orvex_tanh_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::TanhPrecise(src, count, dst);
+}
+
 // The same decision, from the same cached probes, as the dispatch of every public entry point.
 const char* orvex_tier(void) {
     if (NOrvex::HaveAvx512()) {

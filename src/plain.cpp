@@ -64,6 +64,10 @@ void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
     RunPreciseLanes<SigmoidPreciseOp>(src, count, dst);
 }
 
+void TanhPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<TanhPreciseOp>(src, count, dst);
+}
+
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {
         const double x = src[i];

@@ -374,6 +374,72 @@ struct LogPreciseOp : OneFiller {
     }
 };
 
+// ================================================================ tanh x
+//
+// tanh x = sign(x) (1 - E) / (1 + E), E = e^-2|x|, on the fast path for 2^-5 <= |x| <= 19.1:
+// E = Eh + El within 2^-73.9 E (the exp bound; -2|x| is exact); N = 1 - E and D = 1 + E as
+// TwoSum plus the low parts (roundings < 2^-105); N's error is then below 2^-73.9 E and D's below
+// 2^-73.9 D. q = fl(Nh / Dh), Nh - q Dh exact (FMA, or Dekker's product: Nh - p is exact by
+// Sterbenz and the whole residual is a double), the correction (residual + Nl - q Dl) / Dh
+// rounded (< 2^-104 relative). So |hi + lo - tanh| < 2^-73.9 tanh (1 + E / N) + 2^-100 tanh,
+// and tanh E / N = E / D <= E: the test uses 2^-72 |hi| + 2^-72 E.
+// |x| > 19.1 gives +-1 (1 - tanh |x| < 2 e^-38.2 < 2^-54.1); |x| < 2^-28 gives x (|x|^3 / 3 is
+// below the half-ulp under |x|); 2^-28 <= |x| < 2^-5, NaN and the rest go to TanhScalar.
+
+inline double TanhScalar(double x) {
+    if (x != x) return QuietedNaN(x);
+    const double a = std::fabs(x);
+    if (a > 19.1) return std::copysign(1.0, x);
+    if (a < 0x1p-28) return x;
+    return NAccurate::Tanh(x);
+}
+
+struct TanhPreciseOp : ZeroFiller {
+    static constexpr int kVectorsPerPass = 2;
+    template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
+        using V = typename W::V;
+        using D = DD<W>;
+        const V one = W::Splat(0x3FF0000000000000);
+        const V signBit = W::Splat(0x8000000000000000);
+        const V a = W::AndNot(signBit, x);
+        V eh, el;
+        typename W::I scale;
+        ExpDoubleDouble<W>(W::Mul(a, W::Splat(0xC000000000000000)), eh, el, scale);  // -2|x|
+        const V factor = W::AsFloat(W::AddI(W::AsInt(one), scale));
+        eh = W::Mul(eh, factor);
+        el = W::Mul(el, factor);
+        V nh, nl, dh, dl;
+        D::TwoSum(one, W::Sub(W::Zero(), eh), nh, nl);
+        nl = W::Sub(nl, el);
+        D::TwoSum(one, eh, dh, dl);
+        dl = W::Add(dl, el);
+        const V q = W::Div(nh, dh);
+        V residual;
+        if constexpr (W::Tier::kFma) {
+            residual = W::Sub(W::Zero(), W::MulSub(q, dh, nh));
+        } else {
+            V p, pe;
+            D::TwoProd(q, dh, p, pe);
+            residual = W::Sub(W::Sub(nh, p), pe);
+        }
+        const V corr = W::Div(W::Sub(W::Add(residual, nl), W::Mul(q, dl)), dh);
+        V hi, lo;
+        D::FastTwoSum(q, corr, hi, lo);
+
+        const V tiny = W::Splat(0x3E30000000000000);  // 2^-28
+        const auto saturated = W::CmpGt(a, W::Splat(0x403319999999999A));  // 19.1
+        const auto small = W::CmpLt(a, tiny);
+        const auto inRange = W::MaskAnd(W::CmpGt(a, W::Splat(0x3FA0000000000000)),  // 2^-5
+                                        W::CmpLt(a, W::Splat(0x4033200000000000)));  // 19.125
+        const V extra = W::Mul(eh, W::Splat(0x3B70000000000000));  // 2^-72 E
+        V result = W::Or(W::Select(saturated, one, hi), W::And(x, signBit));
+        result = W::Select(small, x, result);
+        const auto good = W::MaskOr(W::MaskOr(saturated, small), W::MaskAnd(inRange, RoundsToHi<W>(hi, lo, extra)));
+        if (W::AllLanes(good)) return result;
+        return PatchLanes<W>(NotMask<W>(good), x, result, [](double v) { return TanhScalar(v); });
+    }
+};
+
 // The kernels' bodies: the frame over the tier's widths, or one lane at a time.
 template <class Op, class Tier> ORVEX_INLINE void RunPrecise(const double* src, size_t count, double* dst) {
     RunFrame<Op, Tier, false>(src, count, dst);

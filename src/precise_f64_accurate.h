@@ -439,6 +439,63 @@ inline double Sigmoid(double x) {
     return result;
 }
 
+// tanh x for 2^-28 <= |x| < 20 (beyond, callers return x or +-1); odd, so computed for a = |x|.
+//   a < 1/4: with z = -2a, h = (e^z - 1) / z = sum z^(n-1) / n! in (0.6, 1] (terms truncated:
+//   d(n) <= d(n-1) / 2 + 2 < 4 ulps, tail < 8 ulps: E = 4 N + 8); tanh a = a h / (1 - a h):
+//   G = a h (E / 4 + 1), Q = h / (1 - G) with 1 - G >= 3/4 (1 + 1.34 E + 1.78 (E / 4 + 1)
+//   <= 1.8 E + 3 ulps), tanh a = a Q, truncated (Q's error times a < 1, plus 1): 2 E + 5 ulps.
+//   a >= 1/4: w = e^-2a = 2^k s shifted (E + 1 ulps); (1 - w) / (1 + w): 1 ulp for the quotient,
+//   (E + 1) for the numerator, (E + 1) N / D^2 <= E + 1 for the denominator: 2 E + 3 ulps.
+inline double Tanh(double x) {
+    const double a = std::fabs(x);
+    double result = 0;
+    for (int f : kPasses) {
+        Fix r, one;
+        SetZero(one, f);
+        one.w[0] = 1;
+        u64 total;
+        if (a < 0.25) {
+            Fix z, h, term, av, g, den;
+            FromDouble(z, -2 * a, f);
+            h = one;
+            term = one;
+            u64 terms = 1;
+            for (u64 n = 2;; ++n) {
+                Mul(term, term, z, f);
+                const bool neg = IsNegative(term);
+                if (neg) Negate(term, f);
+                DivSmall(term, term, n, f);
+                const bool zero = IsZero(term, f);
+                if (neg) Negate(term, f);
+                if (zero) break;
+                Add(h, h, term, f);
+                ++terms;
+            }
+            const u64 err = 4 * terms + 8;
+            FromDouble(av, a, f);
+            Mul(g, av, h, f);
+            Sub(den, one, g, f);
+            Fix q;
+            Div(q, h, den, f);
+            Mul(r, q, av, f);
+            total = 2 * err + 5;
+        } else {
+            Fix s, w, num{}, den;
+            int k;
+            u64 err;
+            ExpCore(-2 * a, f, s, k, err);
+            ShiftRight(w, s, -k, f);
+            Sub(num, one, w, f);
+            Add(den, one, w, f);
+            Div(r, num, den, f);
+            total = 2 * err + 3;
+        }
+        if (Decided(r, total, f, 0, result)) return std::copysign(result, x);
+        if (f == kMaxFrac) return std::copysign(RoundFix(r, f, 0), x);
+    }
+    return result;
+}
+
 }  // namespace NAccurate
 }  // namespace
 }  // namespace NOrvex

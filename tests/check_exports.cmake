@@ -25,7 +25,7 @@ foreach(fn ${functions})
   endforeach()
 endforeach()
 # The precise class of double: one variant per function, on every tier, and its C function.
-set(precise_f64_functions Exp Log Sigmoid)
+set(precise_f64_functions Exp Log Sigmoid Tanh)
 foreach(fn ${precise_f64_functions})
   string(TOLOWER ${fn} c_fn)
   foreach(suffix "" ${tiers} Plain)

@@ -81,6 +81,8 @@ ORVEX_API void LogPrecise(const double* src, size_t count, double* dst);
 // 1 / (1 + e^-x), correctly rounded: exactly 1 above 37.5, subnormal results below -708.4,
 // NaN -> that NaN quieted with its sign flipped (the formula negates x).
 ORVEX_API void SigmoidPrecise(const double* src, size_t count, double* dst);
+// tanh x, correctly rounded: odd (tanh(-0) = -0), exactly +-1 beyond |x| = 19.1.
+ORVEX_API void TanhPrecise(const double* src, size_t count, double* dst);
 
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----
 // AVX-512 tier (requires HaveAvx512()): the AVX2 kernels' results, bit for bit, 16 floats or
@@ -97,6 +99,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const double
 ORVEX_API void ExpPreciseAvx512(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx512(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPreciseAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx512(const double* src, size_t count, double* dst);
 
 // AVX2 + FMA3 tier (requires HaveAvx2()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx2(const float* src, size_t count, float* dst);
@@ -111,6 +114,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const double* 
 ORVEX_API void ExpPreciseAvx2(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx2(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPreciseAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx2(const double* src, size_t count, double* dst);
 
 // AVX tier, no FMA and no 256-bit integer instructions (requires HaveAvx()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx(const float* src, size_t count, float* dst);
@@ -124,6 +128,7 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const double* s
 ORVEX_API void ExpPreciseAvx(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPreciseAvx(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx(const double* src, size_t count, double* dst);
 
 // Plain tier: scalar x86-64 baseline code, one variant for all four template combinations.
 // Exp, Sigmoid and Tanh go through one table-driven double exponential (relative error below
@@ -140,6 +145,7 @@ ORVEX_API void TanhPlain(const double* src, size_t count, double* dst);
 ORVEX_API void ExpPrecisePlain(const double* src, size_t count, double* dst);
 ORVEX_API void LogPrecisePlain(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPrecisePlain(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPrecisePlain(const double* src, size_t count, double* dst);
 
 }  // namespace NOrvex
 

@@ -68,6 +68,7 @@ ORVEX_API void orvex_tanh_exact_f64_aligned(const double* src, size_t count, dou
 ORVEX_API void orvex_exp_precise_f64(const double* src, size_t count, double* dst);
 ORVEX_API void orvex_log_precise_f64(const double* src, size_t count, double* dst);
 ORVEX_API void orvex_sigmoid_precise_f64(const double* src, size_t count, double* dst);
+ORVEX_API void orvex_tanh_precise_f64(const double* src, size_t count, double* dst);
 
 // The tier the functions above use in this process: "avx512", "avx2", "avx" or "plain" ("avx512"
 // and "avx2" give the same bits).

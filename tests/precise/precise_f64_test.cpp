@@ -145,6 +145,39 @@ Function SigmoidFunction() {
     return f;
 }
 
+// tanh x rounded to nearest, by MPFR at rising precision until decided (x != 0, |x| <= 40).
+double RefTanh(double x) {
+    if (std::isnan(x)) return FromBits(Bits(x) | (std::uint64_t{1} << 51));
+    if (x == 0) return x;
+    if (std::fabs(x) > 40) return std::copysign(1.0, x);  // within 2^-114 of +-1
+    for (mpfr_prec_t p = 128; p <= 1 << 16; p *= 2) {
+        mpfr_t t;
+        mpfr_init2(t, p);
+        mpfr_set_d(t, x, MPFR_RNDN);
+        mpfr_tanh(t, t, MPFR_RNDN);
+        if (mpfr_can_round(t, p - 1, MPFR_RNDN, MPFR_RNDZ, 54)) {
+            mpfr_prec_round(t, 53, MPFR_RNDN);
+            const double r = mpfr_get_d(t, MPFR_RNDN);
+            mpfr_clear(t);
+            return r;
+        }
+        mpfr_clear(t);
+    }
+    ADD_FAILURE() << "reference undecided at " << std::hexfloat << x;
+    return 0.0;
+}
+
+Function TanhFunction() {
+    Function f{"tanh", RefTanh, [](double x) { return NOrvex::NAccurate::Tanh(x); }, {}, ""};
+    f.kernels.push_back({"dispatch", NOrvex::TanhPrecise});
+    f.kernels.push_back({"c", orvex_tanh_precise_f64});
+    f.kernels.push_back({"plain", NOrvex::TanhPrecisePlain});
+    if (NOrvex::HaveAvx()) f.kernels.push_back({"avx", NOrvex::TanhPreciseAvx});
+    if (NOrvex::HaveAvx2()) f.kernels.push_back({"avx2", NOrvex::TanhPreciseAvx2});
+    if (NOrvex::HaveAvx512()) f.kernels.push_back({"avx512", NOrvex::TanhPreciseAvx512});
+    return f;
+}
+
 // Every kernel of f on the inputs (in one call, so that the vector paths and the tails run), each
 // result against the reference; reports the first few mismatches.
 void ExpectCorrectlyRounded(const Function& f, const std::vector<double>& inputs) {
@@ -430,5 +463,65 @@ TEST(PreciseSigmoidF64, AccuratePathAlone) {
 }
 
 TEST(PreciseSigmoidF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(SigmoidFunction(), -750.0, 50.0); }
+
+// ------------------------------------------------------------------ tanh
+TEST(PreciseTanhF64, SpecialsAndEdgesAsBitPatterns) {
+    struct Case {
+        std::uint64_t x, expected;
+    };
+    const Case cases[] = {
+        {0x0000000000000000, 0x0000000000000000},  // +0 -> +0
+        {0x8000000000000000, 0x8000000000000000},  // -0 -> -0
+        {0x7FF0000000000000, 0x3FF0000000000000},  // +inf -> 1
+        {0xFFF0000000000000, 0xBFF0000000000000},  // -inf -> -1
+        {0x7FF0000000000123, 0x7FF8000000000123},  // signalling NaN -> quieted, payload kept
+        {0xFFF8000000000456, 0xFFF8000000000456},  // quiet negative NaN returned as it is
+        {0x0000000000000001, 0x0000000000000001},  // 2^-1074 -> itself
+        {0x8000000000000001, 0x8000000000000001},  // -2^-1074 -> itself
+        {0x3E30000000000000, 0x3E30000000000000},  // 2^-28 -> itself
+        {0x4033200000000000, 0x3FF0000000000000},  // 19.125 -> 1
+        {0xC033200000000000, 0xBFF0000000000000},  // -19.125 -> -1
+    };
+    const Function f = TanhFunction();
+    std::vector<double> xs;
+    for (const Case& c : cases) {
+        xs.push_back(FromBits(c.x));
+        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
+    }
+    for (const auto& [tier, kernel] : f.kernels) {
+        std::vector<double> got(xs.size());
+        kernel(xs.data(), xs.size(), got.data());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
+        }
+    }
+}
+
+TEST(PreciseTanhF64, RandomValuesAndBitPatterns) {
+    const size_t n = Emulated() ? 20000 : 500000;
+    std::mt19937_64 rng(24);
+    std::uniform_real_distribution<double> useful(-20.0, 20.0), unit(-1.0, 1.0);
+    std::vector<double> xs;
+    for (size_t i = 0; i < n; ++i) {
+        switch (i % 6) {
+            case 0: xs.push_back(FromBits(rng())); break;
+            case 1: xs.push_back(std::ldexp(unit(rng), -static_cast<int>(rng() % 32))); break;
+            default: xs.push_back(useful(rng)); break;
+        }
+    }
+    ExpectCorrectlyRounded(TanhFunction(), xs);
+}
+
+TEST(PreciseTanhF64, AccuratePathAlone) {
+    std::mt19937_64 rng(25);
+    std::uniform_real_distribution<double> wide(-20.0, 20.0), unit(-1.0, 1.0);
+    for (int i = 0; i < (Emulated() ? 300 : 20000); ++i) {
+        const double x = i % 2 == 0 ? std::ldexp(unit(rng), -static_cast<int>(rng() % 28)) : wide(rng);
+        if (std::fabs(x) < 0x1p-28) continue;
+        ASSERT_EQ(Bits(NOrvex::NAccurate::Tanh(x)), Bits(RefTanh(x))) << std::hexfloat << x;
+    }
+}
+
+TEST(PreciseTanhF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(TanhFunction(), -25.0, 25.0); }
 
 }  // namespace
