@@ -218,39 +218,42 @@ template <class T> struct TImplementation {
 #define SLEEF_U35_ROW(F)
 #endif
 
+// The correctly rounded double kernels, in front of the other rows of a double function.
+#define ORVEX_PRECISE_ROWS(F)                                                  \
+    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},       \
+    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},             \
+    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                \
+    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::None},           \
+    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::None}
+template <class T> std::vector<TImplementation<T>> WithPrecise(EFunction fn, std::vector<TImplementation<T>> rows) {
+    if constexpr (std::is_same<T, double>::value) {
+        std::vector<TImplementation<T>> precise;
+        switch (fn) {
+            case EFunction::Exp: precise = {ORVEX_PRECISE_ROWS(Exp)}; break;
+            case EFunction::Log: precise = {ORVEX_PRECISE_ROWS(Log)}; break;
+            case EFunction::Sigmoid: precise = {ORVEX_PRECISE_ROWS(Sigmoid)}; break;
+            case EFunction::Tanh: precise = {ORVEX_PRECISE_ROWS(Tanh)}; break;
+        }
+        for (auto& row : rows) precise.push_back(row);
+        return precise;
+    }
+    return rows;
+}
+
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     switch (fn) {
-        case EFunction::Exp: {
-            std::vector<TImplementation<T>> rows{ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp)
-                                                     SLEEF_ROW(Exp)};
-            if constexpr (std::is_same<T, double>::value) {
-                rows.insert(rows.begin(), {{"orvex_avx512_precise", &NOrvex::ExpPreciseAvx512, ETier::Avx512},
-                                           {"orvex_avx2_precise", &NOrvex::ExpPreciseAvx2, ETier::Avx2},
-                                           {"orvex_avx_precise", &NOrvex::ExpPreciseAvx, ETier::Avx},
-                                           {"orvex_plain_precise", &NOrvex::ExpPrecisePlain, ETier::None},
-                                           {"orvex_dispatch_precise", &NOrvex::ExpPrecise, ETier::None}});
-            }
-            return rows;
-        }
+        case EFunction::Exp:
+            return WithPrecise<T>(fn, {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp)
+                                           SLEEF_ROW(Exp)});
         case EFunction::Log:
-        {
-            std::vector<TImplementation<T>> rows{ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log)
-                                                     SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
-            if constexpr (std::is_same<T, double>::value) {
-                rows.insert(rows.begin(), {{"orvex_avx512_precise", &NOrvex::LogPreciseAvx512, ETier::Avx512},
-                                           {"orvex_avx2_precise", &NOrvex::LogPreciseAvx2, ETier::Avx2},
-                                           {"orvex_avx_precise", &NOrvex::LogPreciseAvx, ETier::Avx},
-                                           {"orvex_plain_precise", &NOrvex::LogPrecisePlain, ETier::None},
-                                           {"orvex_dispatch_precise", &NOrvex::LogPrecise, ETier::None}});
-            }
-            return rows;
-        }
+            return WithPrecise<T>(fn, {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log)
+                                           SLEEF_ROW(Log) SLEEF_U35_ROW(Log)});
         case EFunction::Sigmoid:
-            return {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid) MVEC_ROW(Sigmoid)
-                        SLEEF_ROW(Sigmoid)};
+            return WithPrecise<T>(fn, {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid)
+                                           MVEC_ROW(Sigmoid) SLEEF_ROW(Sigmoid)});
         case EFunction::Tanh:
-            return {ORVEX_ROWS(Tanh) HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW SLEEF_ROW(Tanh)
-                    SLEEF_U35_ROW(Tanh)};
+            return WithPrecise<T>(fn, {ORVEX_ROWS(Tanh) HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW
+                                           SLEEF_ROW(Tanh) SLEEF_U35_ROW(Tanh)});
     }
     return {};
 }
