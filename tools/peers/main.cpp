@@ -225,15 +225,18 @@ template <class T> struct TImplementation {
     {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                \
     {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::None},           \
     {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::None}
+std::vector<TImplementation<double>> PreciseRows(EFunction fn) {
+    switch (fn) {
+        case EFunction::Exp: return {ORVEX_PRECISE_ROWS(Exp)};
+        case EFunction::Log: return {ORVEX_PRECISE_ROWS(Log)};
+        case EFunction::Sigmoid: return {ORVEX_PRECISE_ROWS(Sigmoid)};
+        case EFunction::Tanh: return {ORVEX_PRECISE_ROWS(Tanh)};
+    }
+    return {};
+}
 template <class T> std::vector<TImplementation<T>> WithPrecise(EFunction fn, std::vector<TImplementation<T>> rows) {
     if constexpr (std::is_same<T, double>::value) {
-        std::vector<TImplementation<T>> precise;
-        switch (fn) {
-            case EFunction::Exp: precise = {ORVEX_PRECISE_ROWS(Exp)}; break;
-            case EFunction::Log: precise = {ORVEX_PRECISE_ROWS(Log)}; break;
-            case EFunction::Sigmoid: precise = {ORVEX_PRECISE_ROWS(Sigmoid)}; break;
-            case EFunction::Tanh: precise = {ORVEX_PRECISE_ROWS(Tanh)}; break;
-        }
+        std::vector<TImplementation<T>> precise = PreciseRows(fn);
         for (auto& row : rows) precise.push_back(row);
         return precise;
     }
