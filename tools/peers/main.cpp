@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "peers.h"
@@ -234,31 +235,50 @@ std::vector<TImplementation<double>> PreciseRows(EFunction fn) {
     }
     return {};
 }
-template <class T> std::vector<TImplementation<T>> WithPrecise(EFunction fn, std::vector<TImplementation<T>> rows) {
-    if constexpr (std::is_same<T, double>::value) {
+
+template <class T> std::vector<TImplementation<T>> CommonImplementations(EFunction fn) {
+    switch (fn) {
+        case EFunction::Exp:
+            return {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
+        case EFunction::Log:
+            return {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
+        case EFunction::Sigmoid:
+            return {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid) MVEC_ROW(Sigmoid)
+                        SLEEF_ROW(Sigmoid)};
+        case EFunction::Tanh:
+            return {ORVEX_ROWS(Tanh) HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW SLEEF_ROW(Tanh)
+                    SLEEF_U35_ROW(Tanh)};
+    }
+    return {};
+}
+
+// The machine-learning libraries' rows, f32 only: neither has these functions in f64, and XNNPACK
+// has only the sigmoid. Each chooses its own code for the processor.
+void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>& rows) {
+#ifdef ORVEX_PEERS_ONEDNN
+    constexpr TKernel<float> onednn[] = {&NPeers::OnednnExp, &NPeers::OnednnLog, &NPeers::OnednnSigmoid,
+                                         &NPeers::OnednnTanh};
+    rows.push_back({"onednn", onednn[static_cast<size_t>(fn)], ETier::None});
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    if (fn == EFunction::Sigmoid) {
+        rows.push_back({"xnnpack", &NPeers::XnnpackSigmoid, ETier::None});
+        rows.push_back({"xnnpack_setup", &NPeers::XnnpackSetupSigmoid, ETier::None});
+    }
+#endif
+    (void)fn;
+    (void)rows;
+}
+
+template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
+    std::vector<TImplementation<T>> rows = CommonImplementations<T>(fn);
+    if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
+    if constexpr (std::is_same_v<T, double>) {
         std::vector<TImplementation<T>> precise = PreciseRows(fn);
         for (auto& row : rows) precise.push_back(row);
         return precise;
     }
     return rows;
-}
-
-template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
-    switch (fn) {
-        case EFunction::Exp:
-            return WithPrecise<T>(fn, {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp)
-                                           SLEEF_ROW(Exp)});
-        case EFunction::Log:
-            return WithPrecise<T>(fn, {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log)
-                                           SLEEF_ROW(Log) SLEEF_U35_ROW(Log)});
-        case EFunction::Sigmoid:
-            return WithPrecise<T>(fn, {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid)
-                                           MVEC_ROW(Sigmoid) SLEEF_ROW(Sigmoid)});
-        case EFunction::Tanh:
-            return WithPrecise<T>(fn, {ORVEX_ROWS(Tanh) HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW
-                                           SLEEF_ROW(Tanh) SLEEF_U35_ROW(Tanh)});
-    }
-    return {};
 }
 
 bool Available(ETier tier) {
@@ -382,6 +402,12 @@ std::string Peers() {
 #ifdef ORVEX_PEERS_SLEEF_AVX512
     peers += " sleef_u10_avx512 sleef_u35_avx512";
 #endif
+#ifdef ORVEX_PEERS_ONEDNN
+    peers += " onednn";
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    peers += " xnnpack xnnpack_setup";
+#endif
     return peers;
 }
 
@@ -394,6 +420,9 @@ int main(int argc, char** argv) {
                                               : NOrvex::HaveAvx()  ? "avx"
                                                                    : "plain");
     benchmark::AddCustomContext("peers", Peers());
+#ifdef ORVEX_PEERS_ONEDNN
+    benchmark::AddCustomContext("onednn_implementation", NPeers::OnednnImplementation());
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
