@@ -376,15 +376,22 @@ struct LogPreciseOp : OneFiller {
 
 // ================================================================ tanh x
 //
-// tanh x = sign(x) (1 - E) / (1 + E), E = e^-2|x|, on the fast path for 2^-5 <= |x| <= 19.1:
+// tanh x = sign(x) (1 - E) / (1 + E), E = e^-2|x|, on the fast path for 2^-6 <= |x| <= 19.1:
 // E = Eh + El within 2^-73.9 E (the exp bound; -2|x| is exact); N = 1 - E and D = 1 + E as
 // TwoSum plus the low parts (roundings < 2^-105); N's error is then below 2^-73.9 E and D's below
 // 2^-73.9 D. q = fl(Nh / Dh), Nh - q Dh exact (FMA, or Dekker's product: Nh - p is exact by
 // Sterbenz and the whole residual is a double), the correction (residual + Nl - q Dl) / Dh
 // rounded (< 2^-104 relative). So |hi + lo - tanh| < 2^-73.9 tanh (1 + E / N) + 2^-100 tanh,
 // and tanh E / N = E / D <= E: the test uses 2^-72 |hi| + 2^-72 E.
+// For 2^-28 <= |x| < 2^-6 the odd series instead: tanh x = x (1 + u Q(u)), u = x^2 < 2^-12,
+// Q = -1/3 + 2/15 u - ... + 21844/6081075 u^5 (the rest below 2^-81 |x|). u = uh + ul exactly;
+// Q = c0h + (c0l + u Q2(u)) with Q2 in double (constants and Horner steps within 2^-55; times
+// u < 2^-12 and rounded: < 2^-66.4 absolute, 2^-64.8 relative to |Q| > 0.33); v = u Q as a
+// double-double product (TwoProd plus the cross terms, < 2^-100 of it), |v| < 2^-13.5, so v is
+// within 2^-78.3 absolute; x (1 + v) = x + x v with x vh exact (TwoProd), two Fast2Sums: the
+// relative error is below 2^-78, and the same rounding test (2^-72 |hi|) applies.
 // |x| > 19.1 gives +-1 (1 - tanh |x| < 2 e^-38.2 < 2^-54.1); |x| < 2^-28 gives x (|x|^3 / 3 is
-// below the half-ulp under |x|); 2^-28 <= |x| < 2^-5, NaN and the rest go to TanhScalar.
+// below the half-ulp under |x|); NaN and the failing lanes go to TanhScalar.
 
 inline double TanhScalar(double x) {
     if (x != x) return QuietedNaN(x);
@@ -426,12 +433,33 @@ struct TanhPreciseOp : ZeroFiller {
         V hi, lo;
         D::FastTwoSum(q, corr, hi, lo);
 
-        const V tiny = W::Splat(0x3E30000000000000);  // 2^-28
+        const V twoTo6 = W::Splat(0x3F90000000000000);  // 2^-6
+        const auto series = W::CmpLt(a, twoTo6);
+        if (W::AnyLane(series)) {
+            // tanh |x| = a (1 + u Q(u)) for the lanes below 2^-6.
+            V uh, ul, vh, vl, wh, wl, sh, sl;
+            D::TwoProd(a, a, uh, ul);
+            V q2 = W::Splat(0x3F6D6D3D0E157DE0);                      // 21844/6081075
+            q2 = W::MulAdd(q2, uh, W::Splat(0xBF8226E355E6C23D));     // -1382/155925
+            q2 = W::MulAdd(q2, uh, W::Splat(0x3F9664F4882C10FA));     // 62/2835
+            q2 = W::MulAdd(q2, uh, W::Splat(0xBFABA1BA1BA1BA1C));     // -17/315
+            q2 = W::MulAdd(q2, uh, W::Splat(0x3FC1111111111111));     // 2/15
+            const V qh = W::Splat(0xBFD5555555555555);                // -1/3 = qh + c0l
+            const V ql = W::Add(W::Splat(0xBC75555555555555), W::Mul(uh, q2));
+            D::TwoProd(uh, qh, vh, vl);
+            vl = W::Add(vl, W::Add(W::Mul(uh, ql), W::Mul(ul, qh)));
+            D::TwoProd(a, vh, wh, wl);
+            wl = W::Add(wl, W::Mul(a, vl));
+            D::FastTwoSum(a, wh, sh, sl);
+            D::FastTwoSum(sh, W::Add(sl, wl), sh, sl);
+            hi = W::Select(series, sh, hi);
+            lo = W::Select(series, sl, lo);
+        }
         const auto saturated = W::CmpGt(a, W::Splat(0x403319999999999A));  // 19.1
-        const auto small = W::CmpLt(a, tiny);
-        const auto inRange = W::MaskAnd(W::CmpGt(a, W::Splat(0x3FA0000000000000)),  // 2^-5
+        const auto small = W::CmpLt(a, W::Splat(0x3E30000000000000));      // 2^-28
+        const auto inRange = W::MaskAnd(W::CmpGt(a, W::Splat(0x3E30000000000000)),  // 2^-28
                                         W::CmpLt(a, W::Splat(0x4033200000000000)));  // 19.125
-        const V extra = W::Mul(eh, W::Splat(0x3B70000000000000));  // 2^-72 E
+        const V extra = W::Select(series, W::Zero(), W::Mul(eh, W::Splat(0x3B70000000000000)));  // 2^-72 E
         V result = W::Or(W::Select(saturated, one, hi), W::And(x, signBit));
         result = W::Select(small, x, result);
         const auto good = W::MaskOr(W::MaskOr(saturated, small), W::MaskAnd(inRange, RoundsToHi<W>(hi, lo, extra)));
