@@ -17,7 +17,14 @@
 
 #include "orvex/orvex.h"
 #include "orvex/orvex_c.h"
-#include "precise_f64_accurate.h"
+
+// The plain tier's algorithms, compiled here with a counter of the lanes that take the scalar
+// (accurate) path.
+namespace {
+long scalarLanes = 0;
+}
+#define ORVEX_PRECISE_ON_SCALAR_LANE() (++scalarLanes)
+#include "precise_f64.h"
 
 namespace {
 
@@ -523,5 +530,70 @@ TEST(PreciseTanhF64, AccuratePathAlone) {
 }
 
 TEST(PreciseTanhF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(TanhFunction(), -25.0, 25.0); }
+
+// ------------------------------------------------------------------ searched hard cases
+// The inputs whose sigmoid and tanh values lie closest to a rounding boundary among 20 million
+// random inputs each (tools/gen_precise/search_hard.cpp: sigmoid seed 1, tanh seed 2), with their
+// distance from the midpoint in units of the result's last place. Every kernel and the accurate
+// path alone must round them correctly.
+TEST(PreciseSigmoidF64, SearchedHardCases) {
+    const std::vector<double> xs = {
+        0x1.7b26d5a9b8f3ep+4,  // 2.4e-08 ulp from a midpoint (2^-25.3)
+        0x1.b62a6629cc13cp+4,  // 3.31e-08 ulp from a midpoint (2^-24.9)
+        0x1.8cf530ef213dcp+3,  // 3.88e-08 ulp from a midpoint (2^-24.6)
+        0x1.b8f0f617da42cp+4,  // 6.83e-08 ulp from a midpoint (2^-23.8)
+        -0x1.22c3ab1cbde79p+4,  // 1.06e-07 ulp from a midpoint (2^-23.2)
+        -0x1.3fa5f3e2ffdep+6,  // 1.1e-07 ulp from a midpoint (2^-23.1)
+        0x1.5eb00cc4054dp+2,  // 1.15e-07 ulp from a midpoint (2^-23.1)
+        -0x1.a5e35480a6303p+8,  // 1.37e-07 ulp from a midpoint (2^-22.8)
+        0x1.16eb84437802ep+5,  // 1.71e-07 ulp from a midpoint (2^-22.5)
+        0x1.72d3755989192p+4,  // 1.86e-07 ulp from a midpoint (2^-22.4)
+        0x1.11b0467c9fa22p+5,  // 2.19e-07 ulp from a midpoint (2^-22.1)
+        -0x1.f6c659ca78c6p+0,  // 2.45e-07 ulp from a midpoint (2^-22.0)
+    };
+    const Function f = SigmoidFunction();
+    ExpectCorrectlyRounded(f, xs);
+    for (double x : xs) EXPECT_EQ(Bits(f.accurate(x)), Bits(f.reference(x))) << std::hexfloat << x;
+}
+
+TEST(PreciseTanhF64, SearchedHardCases) {
+    const std::vector<double> xs = {
+        -0x1.159c7a7349224p-19,  // 1.54e-08 ulp from a midpoint (2^-26.0)
+        0x1.1dcd357b52746p+4,  // 3.6e-08 ulp from a midpoint (2^-24.7)
+        -0x1.44aea48a68d2ap-10,  // 5.04e-08 ulp from a midpoint (2^-24.2)
+        -0x1.6321dfa1f1d58p-16,  // 6.3e-08 ulp from a midpoint (2^-23.9)
+        0x1.5867ccf88a428p+3,  // 7.29e-08 ulp from a midpoint (2^-23.7)
+        -0x1.11d9a6834b632p+4,  // 8.19e-08 ulp from a midpoint (2^-23.5)
+        0x1.59ed5a47fa278p-3,  // 8.71e-08 ulp from a midpoint (2^-23.5)
+        0x1.d12ed42d78f9p-27,  // 1.72e-07 ulp from a midpoint (2^-22.5)
+        0x1.7b8c3168ae5cp-15,  // 2.03e-07 ulp from a midpoint (2^-22.2)
+        -0x1.134845d12dfp-4,  // 2.15e-07 ulp from a midpoint (2^-22.1)
+        0x1.3ca56d27040e8p-16,  // 2.75e-07 ulp from a midpoint (2^-21.8)
+        0x1.cff09e75cccc4p+3,  // 2.83e-07 ulp from a midpoint (2^-21.8)
+    };
+    const Function f = TanhFunction();
+    ExpectCorrectlyRounded(f, xs);
+    for (double x : xs) EXPECT_EQ(Bits(f.accurate(x)), Bits(f.reference(x))) << std::hexfloat << x;
+}
+
+// The hard cases are the inputs the rounding test exists for: many of them must fail it and go to
+// the accurate path, and come back correctly rounded (the plain tier's algorithm, lane by lane).
+TEST(PreciseF64, HardCasesTakeTheAccuratePath) {
+    struct Case {
+        Function f;
+        double (*fast)(double);
+    };
+    const Case cases[] = {
+        {ExpFunction(), [](double x) { return NOrvex::ExpPreciseOp::Apply<NOrvex::Scalar<double>>(x); }},
+        {LogFunction(), [](double x) { return NOrvex::LogPreciseOp::Apply<NOrvex::Scalar<double>>(x); }},
+    };
+    for (const Case& c : cases) {
+        const auto xs = HardCases(c.f, Emulated() ? 2000 : 100);
+        if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
+        scalarLanes = 0;
+        for (double x : xs) ASSERT_EQ(Bits(c.fast(x)), Bits(c.f.reference(x))) << c.f.name << std::hexfloat << x;
+        EXPECT_GT(scalarLanes, static_cast<long>(xs.size() / 4)) << c.f.name << ": " << scalarLanes << " of " << xs.size();
+    }
+}
 
 }  // namespace
