@@ -59,9 +59,28 @@ template <class W> struct DD {
 template <class W>
 ORVEX_INLINE void GatherPairs(const std::uint64_t (*table)[2], typename W::I idx, typename W::V& hi, typename W::V& lo) {
     const double* base = reinterpret_cast<const double*>(table);
-    const auto twice = W::AddI(idx, idx);
-    hi = W::Gather(base, twice);
-    lo = W::Gather(base + 1, twice);
+    if constexpr (W::kLanes == 4) {
+        // Four 16-byte rows, then the hi and lo halves unpacked: fewer loads than two gathers, and
+        // the same bits under qemu 7.2, whose AVX2 gathers of these kernels gave other values.
+        alignas(32) std::uint64_t i[4];
+        W::template Store<true>(reinterpret_cast<double*>(i), W::AsFloat(idx));
+        const __m256d r02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(base + 2 * i[0])),
+                                                 _mm_loadu_pd(base + 2 * i[2]), 1);
+        const __m256d r13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(base + 2 * i[1])),
+                                                 _mm_loadu_pd(base + 2 * i[3]), 1);
+        hi = _mm256_unpacklo_pd(r02, r13);
+        lo = _mm256_unpackhi_pd(r02, r13);
+    } else if constexpr (W::kLanes == 2) {
+        alignas(16) std::uint64_t i[2];
+        W::template Store<true>(reinterpret_cast<double*>(i), W::AsFloat(idx));
+        const __m128d r0 = _mm_loadu_pd(base + 2 * i[0]), r1 = _mm_loadu_pd(base + 2 * i[1]);
+        hi = _mm_unpacklo_pd(r0, r1);
+        lo = _mm_unpackhi_pd(r0, r1);
+    } else {
+        const auto twice = W::AddI(idx, idx);
+        hi = W::Gather(base, twice);
+        lo = W::Gather(base + 1, twice);
+    }
 }
 
 // The lanes of m, one double each (nonzero where set).
