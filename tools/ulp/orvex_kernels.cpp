@@ -1,43 +1,41 @@
-// The table of tiers. A new tier is a kernel function below and a row in Tiers().
+// The table of tiers, from the registry's tiers and the kernel table.
 #include "orvex_kernels.h"
 
-#include "orvex/orvex.h"
+#include "kernel_table.h"
 
 namespace NOrvexUlp {
 
 namespace {
 
-using namespace NOrvex;
+namespace R = NOrvex::NRegistry;
 
-bool Always() { return true; }
-
-template <class T> FunctionKernels<T> Plain() { return {ExpPlain, LogPlain, SigmoidPlain, TanhPlain}; }
-
-template <class T, bool Exact> FunctionKernels<T> Avx() {
-    return {ExpAvx<Exact, false>, LogAvx<Exact, false>, SigmoidAvx<Exact, false>, TanhAvx<Exact, false>};
+template <class T> FunctionKernels<T> KernelsOf(R::ETier tier, R::EVariant variant) {
+    FunctionKernels<T> kernels{};
+    for (const R::FunctionInfo& f : R::kFunctions) {
+        kernels.At(f.id) = R::Pick<T>(R::FindKernel(f.id, tier, variant, false));
+    }
+    return kernels;
 }
 
-template <class T, bool Exact> FunctionKernels<T> Avx2() {
-    return {ExpAvx2<Exact, false>, LogAvx2<Exact, false>, SigmoidAvx2<Exact, false>, TanhAvx2<Exact, false>};
-}
-
-template <class T, bool Exact> FunctionKernels<T> Avx512() {
-    return {ExpAvx512<Exact, false>, LogAvx512<Exact, false>, SigmoidAvx512<Exact, false>,
-            TanhAvx512<Exact, false>};
+Tier TierOf(const R::TierInfo& info) {
+    return {info.name,
+            R::TierProbe(info.id),
+            info.requirement,
+            info.id != R::ETier::Plain,
+            KernelsOf<float>(info.id, R::EVariant::Fast),
+            KernelsOf<float>(info.id, R::EVariant::Exact),
+            KernelsOf<double>(info.id, R::EVariant::Fast),
+            KernelsOf<double>(info.id, R::EVariant::Exact)};
 }
 
 }  // namespace
 
 const std::vector<Tier>& Tiers() {
-    static const std::vector<Tier> tiers = {
-        {"plain", Always, "", false, Plain<float>(), Plain<float>(), Plain<double>(), Plain<double>()},
-        {"avx", HaveAvx, "AVX supported by this processor", true, Avx<float, false>(), Avx<float, true>(),
-         Avx<double, false>(), Avx<double, true>()},
-        {"avx2", HaveAvx2, "AVX2 and FMA3 supported by this processor", true, Avx2<float, false>(),
-         Avx2<float, true>(), Avx2<double, false>(), Avx2<double, true>()},
-        {"avx512", HaveAvx512, "AVX-512 F, CD, BW, DQ and VL supported by this processor", true,
-         Avx512<float, false>(), Avx512<float, true>(), Avx512<double, false>(), Avx512<double, true>()},
-    };
+    static const std::vector<Tier> tiers = [] {
+        std::vector<Tier> all;
+        for (std::size_t i = R::kTierCount; i-- > 0;) all.push_back(TierOf(R::kTiers[i]));
+        return all;
+    }();
     return tiers;
 }
 
