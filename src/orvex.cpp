@@ -72,4 +72,24 @@ ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
 #undef ORVEX_DEFINE_NAMED_ENTRY
 #undef ORVEX_DEFINE_NAMED_ENTRIES
 
+// The precise class of double: one variant per function, dispatched like the entry points
+// above (the float overloads, when they come, join through the registry's named variants).
+#define ORVEX_DEFINE_PRECISE_DISPATCH(Name, T)                                                    \
+    void Name(const T* src, size_t count, T* dst) {                                               \
+        switch (NDetail::ChosenTier()) {                                                          \
+            case NRegistry::ETier::Avx512: return Name##Avx512(src, count, dst);                  \
+            case NRegistry::ETier::Avx2: return Name##Avx2(src, count, dst);                      \
+            case NRegistry::ETier::Avx: return Name##Avx(src, count, dst);                        \
+            case NRegistry::ETier::Plain: break;                                                  \
+        }                                                                                         \
+        return Name##Plain(src, count, dst);                                                      \
+    }
+
+ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, double)
+ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise, double)
+ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise, double)
+ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise, double)
+
+#undef ORVEX_DEFINE_PRECISE_DISPATCH
+
 }  // namespace NOrvex

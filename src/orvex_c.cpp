@@ -30,6 +30,22 @@ extern "C" {
 ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_C_FUNCTION)
 ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_C_NAMED)
 
+void orvex_exp_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::ExpPrecise(src, count, dst);
+}
+
+void orvex_log_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::LogPrecise(src, count, dst);
+}
+
+void orvex_sigmoid_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::SigmoidPrecise(src, count, dst);
+}
+
+void orvex_tanh_precise_f64(const double* src, size_t count, double* dst) {
+    NOrvex::TanhPrecise(src, count, dst);
+}
+
 // The tier the entry points use: the same choice, made once.
 const char* orvex_tier(void) {
     return NOrvex::NRegistry::Info(NOrvex::NDetail::ChosenTier()).name;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "orvex/orvex.h"
+#include "precise_f64.h"
 #include "table_exp.h"
 
 namespace NOrvex {
@@ -53,6 +54,22 @@ inline T NegatedQuietNaN(T x) {
 }
 
 }  // namespace
+
+void ExpPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<ExpPreciseOp>(src, count, dst);
+}
+
+void LogPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<LogPreciseOp>(src, count, dst);
+}
+
+void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<SigmoidPreciseOp>(src, count, dst);
+}
+
+void TanhPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<TanhPreciseOp>(src, count, dst);
+}
 
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {

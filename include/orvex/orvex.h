@@ -72,6 +72,18 @@ template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Sigmoid
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const float* src, size_t count, float* dst);
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const double* src, size_t count, double* dst);
 
+// ---- Precise class: every result the exact value rounded to nearest (ties to even), the same bits
+// on every tier. NaN -> that NaN quieted, payload kept. One variant, any alignment.
+// e^x, correctly rounded: overflow to +inf, subnormal results, +0 below 2^-1075.
+ORVEX_API void ExpPrecise(const double* src, size_t count, double* dst);
+// ln x, correctly rounded: ln 1 = +0, +-0 -> -inf, +inf -> +inf, x < 0 -> 0xFFF8000000000000.
+ORVEX_API void LogPrecise(const double* src, size_t count, double* dst);
+// 1 / (1 + e^-x), correctly rounded: exactly 1 above 37.5, subnormal results below -708.4,
+// NaN -> that NaN quieted with its sign flipped (the formula negates x).
+ORVEX_API void SigmoidPrecise(const double* src, size_t count, double* dst);
+// tanh x, correctly rounded: odd (tanh(-0) = -0), exactly +-1 beyond |x| = 19.1.
+ORVEX_API void TanhPrecise(const double* src, size_t count, double* dst);
+
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----
 // AVX-512 tier (requires HaveAvx512()): the AVX2 kernels' results, bit for bit, 16 floats or
 // 8 doubles per vector.
@@ -84,6 +96,11 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx512(const dou
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const double* src, size_t count, double* dst);
 
+ORVEX_API void ExpPreciseAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void LogPreciseAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx512(const double* src, size_t count, double* dst);
+
 // AVX2 + FMA3 tier (requires HaveAvx2()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx2(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx2(const double* src, size_t count, double* dst);
@@ -94,6 +111,11 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx2(const doubl
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const double* src, size_t count, double* dst);
 
+ORVEX_API void ExpPreciseAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void LogPreciseAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx2(const double* src, size_t count, double* dst);
+
 // AVX tier, no FMA and no 256-bit integer instructions (requires HaveAvx()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx(const double* src, size_t count, double* dst);
@@ -103,6 +125,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const float*
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx(const double* src, size_t count, double* dst);
+ORVEX_API void LogPreciseAvx(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPreciseAvx(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPreciseAvx(const double* src, size_t count, double* dst);
 
 // Plain tier: scalar x86-64 baseline code, one variant for all four template combinations.
 // Exp, Sigmoid and Tanh go through one table-driven double exponential (relative error below
@@ -116,6 +142,10 @@ ORVEX_API void SigmoidPlain(const float* src, size_t count, float* dst);
 ORVEX_API void SigmoidPlain(const double* src, size_t count, double* dst);
 ORVEX_API void TanhPlain(const float* src, size_t count, float* dst);
 ORVEX_API void TanhPlain(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPrecisePlain(const double* src, size_t count, double* dst);
+ORVEX_API void LogPrecisePlain(const double* src, size_t count, double* dst);
+ORVEX_API void SigmoidPrecisePlain(const double* src, size_t count, double* dst);
+ORVEX_API void TanhPrecisePlain(const double* src, size_t count, double* dst);
 
 }  // namespace NOrvex
 

@@ -1,7 +1,11 @@
 // ExpAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx, ExpOp, TierAvx)
+void ExpPreciseAvx(const double* src, size_t count, double* dst) {
+    RunPrecise<ExpPreciseOp, TierAvx>(src, count, dst);
+}
 }  // namespace NOrvex

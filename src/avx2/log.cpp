@@ -1,7 +1,11 @@
 // LogAvx2: AVX2 + FMA3 tier.
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx2, LogOp, TierAvx2)
+void LogPreciseAvx2(const double* src, size_t count, double* dst) {
+    RunPrecise<LogPreciseOp, TierAvx2>(src, count, dst);
+}
 }  // namespace NOrvex

@@ -1,7 +1,11 @@
 // TanhAvx2: AVX2 + FMA3 tier.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx2, TanhOp, TierAvx2)
+void TanhPreciseAvx2(const double* src, size_t count, double* dst) {
+    RunPrecise<TanhPreciseOp, TierAvx2>(src, count, dst);
+}
 }  // namespace NOrvex

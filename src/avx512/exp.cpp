@@ -2,7 +2,11 @@
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx512, ExpOp, TierAvx512)
+void ExpPreciseAvx512(const double* src, size_t count, double* dst) {
+    RunPrecise<ExpPreciseOp, TierAvx512>(src, count, dst);
+}
 }  // namespace NOrvex

@@ -2,7 +2,11 @@
 #include "simd512.h"
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx512, LogOp, TierAvx512)
+void LogPreciseAvx512(const double* src, size_t count, double* dst) {
+    RunPrecise<LogPreciseOp, TierAvx512>(src, count, dst);
+}
 }  // namespace NOrvex

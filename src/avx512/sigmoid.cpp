@@ -2,7 +2,11 @@
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx512, SigmoidOp, TierAvx512)
+void SigmoidPreciseAvx512(const double* src, size_t count, double* dst) {
+    RunPrecise<SigmoidPreciseOp, TierAvx512>(src, count, dst);
+}
 }  // namespace NOrvex

@@ -2,7 +2,11 @@
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx512, TanhOp, TierAvx512)
+void TanhPreciseAvx512(const double* src, size_t count, double* dst) {
+    RunPrecise<TanhPreciseOp, TierAvx512>(src, count, dst);
+}
 }  // namespace NOrvex

@@ -7,6 +7,8 @@
 #include <orvex/orvex.h>
 #include <orvex/orvex_c.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +221,24 @@ template <class T> std::vector<TImplementation<T>> OrvexRows(EFunction fn) {
 #define SLEEF_U35_ROW(F)
 #endif
 
+// The correctly rounded double kernels, in front of the other rows of a double function.
+#define ORVEX_PRECISE_ROWS(F)                                                  \
+    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},       \
+    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},             \
+    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                \
+    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::Plain},          \
+    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::Plain}
+std::vector<TImplementation<double>> PreciseRows(EFunction fn) {
+    switch (fn) {
+        case EFunction::Exp: return {ORVEX_PRECISE_ROWS(Exp)};
+        case EFunction::Log: return {ORVEX_PRECISE_ROWS(Log)};
+        case EFunction::Sigmoid: return {ORVEX_PRECISE_ROWS(Sigmoid)};
+        case EFunction::Tanh: return {ORVEX_PRECISE_ROWS(Tanh)};
+    }
+    return {};
+}
+
+
 template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
     switch (fn) {
         case EFunction::Exp:
@@ -255,6 +275,11 @@ template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn)
     std::vector<TImplementation<T>> rows = OrvexRows<T>(fn);
     for (const TImplementation<T>& row : PeerRows<T>(fn)) rows.push_back(row);
     if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
+    if constexpr (std::is_same_v<T, double>) {
+        std::vector<TImplementation<T>> precise = PreciseRows(fn);
+        for (auto& row : rows) precise.push_back(row);
+        return precise;
+    }
     return rows;
 }
 
