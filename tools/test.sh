@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh cmake gcc g++ clang-14 libclang-rt-14-dev make pkg-config binutils googletest libgtest-dev libtclap-dev qemu-user \
   python3-dev python3-numpy python3-pytest python3-setuptools python3-wheel python3-build python3-venv \
   python3-pandas python3-xarray python3-dask python3-distributed libmpfr-dev libgmp-dev \
-  libdnnl-dev libxnnpack-dev libpthreadpool-dev
+  libdnnl-dev libxnnpack-dev libpthreadpool-dev xz-utils
 
 jobs=$(nproc)
 for preset in release clang debug asan tsan; do
