@@ -25,4 +25,9 @@
     template void Name<true, false>(const double*, size_t, double*);                              \
     template void Name<true, true>(const double*, size_t, double*);
 
+// One precise float kernel (precise.h): a plain function, with unaligned stores whatever dst's
+// alignment, like the AVX-512 kernels.
+#define ORVEX_DEFINE_PRECISE_KERNEL(Name, Op, Tier)                                               \
+    void Name(const float* src, size_t count, float* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
+
 #endif  // ORVEX_SRC_KERNEL_UNIT_H

@@ -52,6 +52,24 @@ ORVEX_DEFINE_DISPATCH(Sigmoid, double)
 ORVEX_DEFINE_DISPATCH(Tanh, float)
 ORVEX_DEFINE_DISPATCH(Tanh, double)
 
+// The precise class: one float kernel per tier, each giving the same bits.
+#define ORVEX_DEFINE_PRECISE_DISPATCH(Name)                                                       \
+    void Name(const float* src, size_t count, float* dst) {                                       \
+        const ETier tier = chosenTier.load(std::memory_order_relaxed);                            \
+        if (tier == ETier::Avx512) return Name##Avx512(src, count, dst);                          \
+        if (tier == ETier::Avx2) return Name##Avx2(src, count, dst);                              \
+        if (tier == ETier::Avx) return Name##Avx(src, count, dst);                                \
+        if (tier == ETier::Plain) return Name##Plain(src, count, dst);                            \
+        ChooseTier();                                                                             \
+        return Name(src, count, dst);                                                             \
+    }
+
+ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise)
+ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise)
+ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise)
+ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise)
+
 #undef ORVEX_DEFINE_DISPATCH
+#undef ORVEX_DEFINE_PRECISE_DISPATCH
 
 }  // namespace NOrvex

@@ -30,6 +30,16 @@ ORVEX_DEFINE_C_VARIANTS(sigmoid, Sigmoid, f64, double)
 ORVEX_DEFINE_C_VARIANTS(tanh, Tanh, f32, float)
 ORVEX_DEFINE_C_VARIANTS(tanh, Tanh, f64, double)
 
+#define ORVEX_DEFINE_C_PRECISE(func, Func)                                                        \
+    void orvex_##func##_precise_f32(const float* src, size_t count, float* dst) {                 \
+        NOrvex::Func##Precise(src, count, dst);                                                   \
+    }
+
+ORVEX_DEFINE_C_PRECISE(exp, Exp)
+ORVEX_DEFINE_C_PRECISE(log, Log)
+ORVEX_DEFINE_C_PRECISE(sigmoid, Sigmoid)
+ORVEX_DEFINE_C_PRECISE(tanh, Tanh)
+
 // The same decision, from the same cached probes, as the dispatch of every public entry point.
 const char* orvex_tier(void) {
     if (NOrvex::HaveAvx512()) {
@@ -51,3 +61,4 @@ const char* orvex_version(void) {
 }  // extern "C"
 
 #undef ORVEX_DEFINE_C_VARIANTS
+#undef ORVEX_DEFINE_C_PRECISE

@@ -6,6 +6,9 @@
 #include <type_traits>
 
 #include "orvex/orvex.h"
+#include "kernel_unit.h"
+#include "precise.h"
+#include "simd_scalar.h"
 #include "table_exp.h"
 
 namespace NOrvex {
@@ -128,5 +131,11 @@ void TanhPlain(const float* src, size_t count, float* dst) {
         dst[i] = 2.0f / (e + 1.0f) - 1.0f;
     }
 }
+
+// The precise kernels: the vector tiers' algorithm (precise.h) on one lane, without FMA.
+ORVEX_DEFINE_PRECISE_KERNEL(ExpPrecisePlain, ExpPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPrecisePlain, LogPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPrecisePlain, SigmoidPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPrecisePlain, TanhPreciseOp, TierPlain)
 
 }  // namespace NOrvex

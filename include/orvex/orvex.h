@@ -72,6 +72,20 @@ template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Sigmoid
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const float* src, size_t count, float* dst);
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const double* src, size_t count, double* dst);
 
+// ---- The precise class: each result the correctly rounded value (to nearest, ties to even). ----
+// For every float input, on every tier, with the same bits, assuming the default floating-point
+// environment (round to nearest, no flush-to-zero or denormals-are-zero). Subnormal results,
+// overflow to +inf and underflow to +0 are rounded correctly. A NaN gives that NaN quieted, payload
+// kept (with its sign flipped in SigmoidPrecise, whose formula negates x).
+// e^x: -inf -> +0, +inf -> +inf.
+ORVEX_API void ExpPrecise(const float* src, size_t count, float* dst);
+// ln x: +-0 -> -inf, x < 0 (-inf included) -> the negative quiet NaN 0xFFC00000, +inf -> +inf, 1 -> +0.
+ORVEX_API void LogPrecise(const float* src, size_t count, float* dst);
+// 1 / (1 + e^-x): exactly 1 from x = 16.63553 on, +0 below -103.97208; -inf -> +0, +inf -> 1.
+ORVEX_API void SigmoidPrecise(const float* src, size_t count, float* dst);
+// tanh x, odd: -0 -> -0, exactly +-1 from |x| = 9.0109134 on.
+ORVEX_API void TanhPrecise(const float* src, size_t count, float* dst);
+
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----
 // AVX-512 tier (requires HaveAvx512()): the AVX2 kernels' results, bit for bit, 16 floats or
 // 8 doubles per vector.
@@ -83,6 +97,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx512(const flo
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx512(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx512(const float* src, size_t count, float* dst);
 
 // AVX2 + FMA3 tier (requires HaveAvx2()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx2(const float* src, size_t count, float* dst);
@@ -93,6 +111,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx2(const float
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx2(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx2(const float* src, size_t count, float* dst);
 
 // AVX tier, no FMA and no 256-bit integer instructions (requires HaveAvx()).
 template <bool Exact, bool AlignedOutput> ORVEX_API void ExpAvx(const float* src, size_t count, float* dst);
@@ -103,6 +125,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const float*
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx(const float* src, size_t count, float* dst);
 
 // Plain tier: scalar x86-64 baseline code, one variant for all four template combinations.
 // Exp, Sigmoid and Tanh go through one table-driven double exponential (relative error below
@@ -116,6 +142,10 @@ ORVEX_API void SigmoidPlain(const float* src, size_t count, float* dst);
 ORVEX_API void SigmoidPlain(const double* src, size_t count, double* dst);
 ORVEX_API void TanhPlain(const float* src, size_t count, float* dst);
 ORVEX_API void TanhPlain(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void LogPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPrecisePlain(const float* src, size_t count, float* dst);
 
 }  // namespace NOrvex
 

@@ -64,6 +64,13 @@ ORVEX_API void orvex_tanh_f64_aligned(const double* src, size_t count, double* d
 ORVEX_API void orvex_tanh_exact_f64(const double* src, size_t count, double* dst);
 ORVEX_API void orvex_tanh_exact_f64_aligned(const double* src, size_t count, double* dst);
 
+// The precise class (NOrvex::ExpPrecise and its siblings): every result the correctly rounded
+// value of the function at the input, the same bits on every processor.
+ORVEX_API void orvex_exp_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_log_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_sigmoid_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_tanh_precise_f32(const float* src, size_t count, float* dst);
+
 // The tier the functions above use in this process: "avx512", "avx2", "avx" or "plain" ("avx512"
 // and "avx2" give the same bits).
 ORVEX_API const char* orvex_tier(void);

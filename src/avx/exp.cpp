@@ -1,7 +1,9 @@
-// ExpAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// ExpAvx and ExpPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx, ExpOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(ExpPreciseAvx, ExpPreciseOp, TierAvx)
 }  // namespace NOrvex

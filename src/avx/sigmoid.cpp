@@ -1,7 +1,9 @@
-// SigmoidAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// SigmoidAvx and SigmoidPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx, SigmoidOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx, SigmoidPreciseOp, TierAvx)
 }  // namespace NOrvex

@@ -1,7 +1,9 @@
-// TanhAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// TanhAvx and TanhPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx, TanhOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx, TanhPreciseOp, TierAvx)
 }  // namespace NOrvex

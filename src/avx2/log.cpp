@@ -1,7 +1,9 @@
-// LogAvx2: AVX2 + FMA3 tier.
+// LogAvx2 and LogPreciseAvx2: AVX2 + FMA3 tier.
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx2, LogOp, TierAvx2)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx2, LogPreciseOp, TierAvx2)
 }  // namespace NOrvex

@@ -1,8 +1,10 @@
-// SigmoidAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
+// SigmoidAvx512 and SigmoidPreciseAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx512, SigmoidOp, TierAvx512)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx512, SigmoidPreciseOp, TierAvx512)
 }  // namespace NOrvex

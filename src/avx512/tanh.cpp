@@ -1,8 +1,10 @@
-// TanhAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
+// TanhAvx512 and TanhPreciseAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx512, TanhOp, TierAvx512)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx512, TanhPreciseOp, TierAvx512)
 }  // namespace NOrvex
