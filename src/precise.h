@@ -42,6 +42,7 @@ constexpr std::uint64_t kSignD = 0x8000000000000000ull;       // the sign bit
 constexpr std::uint64_t kAbsD = 0x7FFFFFFFFFFFFFFFull;        // all but the sign bit
 constexpr std::uint64_t kPlusInfD = 0x7FF0000000000000ull;    // +inf
 constexpr std::uint64_t kMinusInfD = 0xFFF0000000000000ull;   // -inf
+constexpr std::uint64_t kQuietD = 0x0008000000000000ull;      // a NaN's quiet bit
 constexpr std::uint64_t kNegQuietNaND = 0xFFF8000000000000ull;  // narrows to the float 0xFFC00000
 constexpr std::uint64_t kMinNormalF = 0x3810000000000000ull;  // 2^-126, the smallest normal float
 
@@ -171,6 +172,13 @@ ORVEX_INLINE typename W::V Precisely(typename W::V x) {
     return hard ? FixLanes<W>(F::kExceptions, x, r) : r;
 }
 
+// x's NaN quieted, payload kept. The vector widenings quiet it already; the plain tier's widening
+// and narrowing of a lone float may be folded away by the compiler, so the quiet bit is set here.
+template <class DW>
+ORVEX_INLINE typename DW::V Quiet(typename DW::V x) {
+    return DW::Or(x, DW::Splat(kQuietD));
+}
+
 // a with its sign bit flipped, NaN or not (a subtraction would keep a NaN's sign).
 template <class DW>
 ORVEX_INLINE typename DW::V FlipSign(typename DW::V a) {
@@ -181,11 +189,11 @@ ORVEX_INLINE typename DW::V FlipSign(typename DW::V a) {
 // ---------------------------------------------------------------- the four functions
 struct ExpF {
     static constexpr const auto& kExceptions = kExpExceptions;
-    // NaN: x, quieted by the widening, payload kept. Max(NaN, -104) is -104 (x86 rules).
+    // Max(NaN, -104) is -104 (x86 rules); the NaN lanes are set at the end.
     template <class DW>
     static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         const auto z = DW::Min(DW::Max(x, DW::Splat(kMinus104)), DW::Splat(kPlus89));
-        return DW::Select(DW::CmpUnord(x, x), x, ExpOfClamped<DW>(z));
+        return DW::Select(DW::CmpUnord(x, x), Quiet<DW>(x), ExpOfClamped<DW>(z));
     }
 };
 
@@ -201,7 +209,7 @@ struct SigmoidF {
         const V z = DW::Min(DW::Max(minusX, DW::Splat(kMinus104)), DW::Splat(kPlus104));
         const V one = DW::Splat(kOneD);
         const V y = DW::Div(one, DW::Add(one, ExpOfClamped<DW>(z)));
-        return DW::Select(DW::CmpUnord(x, x), minusX, y);
+        return DW::Select(DW::CmpUnord(x, x), Quiet<DW>(minusX), y);
     }
 };
 
@@ -222,7 +230,7 @@ struct TanhF {
         const V big = DW::MulAdd(e.scale, e.q, DW::Sub(e.scale, DW::Splat(kOneD)));
         const V y = DW::Div(big, DW::Add(big, DW::Splat(kTwoD)));
         const V signed_ = DW::Or(y, DW::And(x, DW::Splat(kSignD)));
-        return DW::Select(DW::CmpUnord(x, x), x, signed_);
+        return DW::Select(DW::CmpUnord(x, x), Quiet<DW>(x), signed_);
     }
 };
 
@@ -266,7 +274,7 @@ struct LogF {
             y = DW::Select(DW::CmpEq(x, DW::Zero()), DW::Splat(kMinusInfD), y);
             y = DW::Select(DW::CmpLt(x, DW::Zero()), DW::Splat(kNegQuietNaND), y);
             y = DW::Select(DW::CmpEq(x, DW::Splat(kPlusInfD)), x, y);
-            y = DW::Select(DW::CmpUnord(x, x), x, y);
+            y = DW::Select(DW::CmpUnord(x, x), Quiet<DW>(x), y);
         }
         return y;
     }

@@ -3,7 +3,7 @@
 # copy compiled for another instruction set.
 #   cmake -DNM=<nm> -DTIER=Avx|Avx2 "-DOBJECTS=a.o|b.o" -P check_tier_symbols.cmake
 string(REPLACE "|" ";" objects "${OBJECTS}")
-set(kernel "^void NOrvex::(Exp|Log|Sigmoid|Tanh)${TIER}<(true|false), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
+set(kernel "^(void NOrvex::(Exp|Log|Sigmoid|Tanh)${TIER}<(true|false), (true|false)>\\((float|double) const\\*, unsigned long, (float|double)\\*\\)|NOrvex::(Exp|Log|Sigmoid|Tanh)Precise${TIER}\\(float const\\*, unsigned long, float\\*\\))$")
 set(count 0)
 foreach(object ${objects})
   execute_process(COMMAND ${NM} --defined-only --extern-only -C --format=posix ${object}
@@ -24,7 +24,7 @@ foreach(object ${objects})
     math(EXPR count "${count} + 1")
   endforeach()
 endforeach()
-if(NOT count EQUAL 32)
-  message(FATAL_ERROR "expected the 32 ${TIER} kernels, found ${count} symbols")
+if(NOT count EQUAL 36)
+  message(FATAL_ERROR "expected the 32 ${TIER} kernels and the 4 precise ones, found ${count} symbols")
 endif()
 message(STATUS "${count} ${TIER} kernels, nothing else exported")

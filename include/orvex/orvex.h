@@ -77,13 +77,13 @@ template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(co
 // environment (round to nearest, no flush-to-zero or denormals-are-zero). Subnormal results,
 // overflow to +inf and underflow to +0 are rounded correctly. A NaN gives that NaN quieted, payload
 // kept (with its sign flipped in SigmoidPrecise, whose formula negates x).
-// e^x: -inf -> +0, +inf -> +inf.
+// e^x: +inf from x = 88.7228394 on, +0 from -103.972084 down; -inf -> +0, +inf -> +inf.
 ORVEX_API void ExpPrecise(const float* src, size_t count, float* dst);
 // ln x: +-0 -> -inf, x < 0 (-inf included) -> the negative quiet NaN 0xFFC00000, +inf -> +inf, 1 -> +0.
 ORVEX_API void LogPrecise(const float* src, size_t count, float* dst);
-// 1 / (1 + e^-x): exactly 1 from x = 16.63553 on, +0 below -103.97208; -inf -> +0, +inf -> 1.
+// 1 / (1 + e^-x): exactly 1 from x = 17.32868 on, +0 from -103.972084 down; -inf -> +0, +inf -> 1.
 ORVEX_API void SigmoidPrecise(const float* src, size_t count, float* dst);
-// tanh x, odd: -0 -> -0, exactly +-1 from |x| = 9.0109134 on.
+// tanh x, odd: -0 -> -0, exactly +-1 from |x| = 9.01091385 on.
 ORVEX_API void TanhPrecise(const float* src, size_t count, float* dst);
 
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----

@@ -303,7 +303,10 @@ int main(int argc, char** argv) {
             r.row->f32(in.data(), in.size(), out.data());
             for (std::size_t i = 0; i < hard.size(); ++i) {
                 if (Bits(out[i]) != exact[i].bits) {
-                    tables[fn][hard[i]] = exact[i].bits;
+                    std::uint32_t pinned;
+                    if (!Special(fn, in[i], pinned)) {  // a wrong special is a fault, not an exception
+                        tables[fn][hard[i]] = exact[i].bits;
+                    }
                     if (++r.mismatches <= 5) {
                         std::printf("  %s(0x%08" PRIX32 " = %.9g) = 0x%08" PRIX32 ", correctly rounded 0x%08" PRIX32 "\n",
                                     r.row->name, hard[i], in[i], Bits(out[i]), exact[i].bits);
