@@ -4,16 +4,10 @@
 //
 //   orvex_exhaustive_precise [--write HEADER] [--hardest N] [name-filter]
 //
-// The correctly rounded value. The system library's double function (the sigmoid as
-// 1 / (1 + exp(-x)) in double) gives a candidate r. Let s be the float spacing at r (2^-149 below
-// 2^-126) and m the float rounding boundary nearest r. Whenever |r - m| > 2^-16 s, the float
-// nearest r is the correctly rounded value: glibc's exp and log are within 1 unit in the last place
-// of the double and tanh within 2, and 1 / (1 + exp(-x)) adds the roundings of the sum and the
-// quotient and exp's error scaled by e^-x / (1 + e^-x) < 1: within 3 units in all, that is
-// 3 2^-52 |r| < 3 2^-52 2^24 s = 2^-26.4 s (below 2^-126, |r| < 2^23 s), 2^10 times less than the
-// margin, so the exact value lies on r's side of m. (A power of two between r and the exact value
-// changes nothing: the boundary next to it is s/4 or s/2 away.) MPFR decides every input within
-// the margin, and also every input on which any kernel disagrees with the candidate, so that a
+// The correctly rounded value (tools/ulp/reference.h, where the margin is proved): the system
+// library's double function gives a candidate, whose nearest float is the correctly rounded one
+// unless the candidate lies within 2^-16 of a float spacing of a rounding boundary; MPFR decides
+// those inputs, and also every input on which any kernel disagrees with the candidate, so that a
 // reported mismatch is always MPFR's verdict. Specials (NaN inputs, ln of negatives) are pinned
 // here as the kernels promise them.
 //
@@ -24,8 +18,6 @@
 //                 rounding boundary (default 8), with that distance in units of the float spacing.
 //
 // Exits 1 on any mismatch.
-#include <mpfr.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -39,14 +31,15 @@
 #include <vector>
 
 #include "precise_exceptions.h"
+#include "reference.h"
 #include "support/precise_kernels.h"
 
 namespace {
 
 using namespace NOrvexTest;
+using namespace NOrvexUlp;
 
 constexpr std::uint64_t kChunk = 1 << 16;
-constexpr double kMargin = 0x1p-16;
 
 const char* Name(Func fn) {
     switch (fn) {
@@ -74,94 +67,20 @@ bool Special(Func fn, float x, std::uint32_t& out) {
     return false;
 }
 
-double Candidate(Func fn, float x) {
-    const double d = x;
+EFunction Of(Func fn) {
     switch (fn) {
-        case Func::Exp: return std::exp(d);
-        case Func::Log: return std::log(d);
-        case Func::Sigmoid: return 1.0 / (1.0 + std::exp(-d));
+        case Func::Exp: return EFunction::Exp;
+        case Func::Log: return EFunction::Log;
+        case Func::Sigmoid: return EFunction::Sigmoid;
         case Func::Tanh: break;
     }
-    return std::tanh(d);
+    return EFunction::Tanh;
 }
 
-// The float nearest r, if r lies more than the margin from every float rounding boundary. For
-// |r| >= 2^-126 the boundaries are where the low 29 significand bits of r are 2^28 (units of
-// 2^-29 s); below, the low 29 bits of |r| + 2^-126 measure |r| in units of 2^-178 = 2^-29 s
-// (the addition rounds by at most 2^-30 s). Off the margin, the conversion rounds to nearest.
-bool RoundFar(double r, std::uint32_t& out) {
-    const double a = std::fabs(r);
-    if (a == 0 || !(a < 0x1p128)) {  // zeros, infinities (r is no NaN here)
-        out = Bits(static_cast<float>(r));
-        return true;
-    }
-    const std::uint64_t low = Bits(a < 0x1p-126 ? a + 0x1p-126 : a) & 0x1FFFFFFFu;
-    const std::uint64_t distance = low > 0x10000000u ? low - 0x10000000u : 0x10000000u - low;
-    if (distance <= static_cast<std::uint64_t>(kMargin * 0x1p29)) {
-        return false;
-    }
-    out = Bits(static_cast<float>(r));
-    return true;
-}
-
-// The correctly rounded value by MPFR, and the distance of the exact value to the nearest float
-// rounding boundary in units of the float spacing there (0.5 where the value is a float).
-struct Exact {
-    std::uint32_t bits;
-    double distance;
-};
-
-Exact ByMpfr(Func fn, float x) {
+ExactFloat ByMpfr(Func fn, float x) {
     std::uint32_t special;
-    if (Special(fn, x, special)) {
-        return {special, 0.5};
-    }
-    // A 200-bit value: far closer than any float input's value comes to a boundary (no exact
-    // value but 0, 1/2 and +-1 is a float midpoint or a float, none of them close).
-    mpfr_t v, t;
-    mpfr_init2(v, 200);
-    mpfr_init2(t, 200);
-    mpfr_set_flt(t, x, MPFR_RNDN);
-    switch (fn) {
-        case Func::Exp: mpfr_exp(v, t, MPFR_RNDN); break;
-        case Func::Log: mpfr_log(v, t, MPFR_RNDN); break;
-        case Func::Tanh: mpfr_tanh(v, t, MPFR_RNDN); break;
-        case Func::Sigmoid:
-            mpfr_neg(t, t, MPFR_RNDN);
-            mpfr_exp(t, t, MPFR_RNDN);
-            mpfr_add_ui(t, t, 1, MPFR_RNDN);
-            mpfr_ui_div(v, 1, t, MPFR_RNDN);
-            break;
-    }
-    Exact result{0, 0.5};
-    if (mpfr_inf_p(v) || mpfr_zero_p(v)) {
-        result.bits = Bits(mpfr_get_flt(v, MPFR_RNDN));
-    } else {
-        // Round to a float: 24 bits, then to the subnormal grid, with overflow to infinity.
-        const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-        mpfr_t y;
-        mpfr_init2(y, 24);
-        int inex = mpfr_set(y, v, MPFR_RNDN);
-        mpfr_set_emin(-148);
-        mpfr_set_emax(128);
-        inex = mpfr_check_range(y, inex, MPFR_RNDN);
-        inex = mpfr_subnormalize(y, inex, MPFR_RNDN);
-        result.bits = Bits(mpfr_get_flt(y, MPFR_RNDN));
-        mpfr_set_emin(emin);
-        mpfr_set_emax(emax);
-        mpfr_clear(y);
-        // Distance: |v| / s - floor(|v| / s) - 1/2, s the float spacing at |v|.
-        mpfr_abs(t, v, MPFR_RNDN);
-        const long e = mpfr_get_exp(t);  // |v| in [2^(e-1), 2^e)
-        const long sExp = e - 1 < -126 ? -149 : e - 1 - 23;
-        mpfr_mul_2si(t, t, -sExp, MPFR_RNDN);
-        mpfr_frac(t, t, MPFR_RNDN);
-        mpfr_sub_d(t, t, 0.5, MPFR_RNDN);
-        result.distance = std::fabs(mpfr_get_d(t, MPFR_RNDN));
-    }
-    mpfr_clear(v);
-    mpfr_clear(t);
-    return result;
+    if (Special(fn, x, special)) return {special, 0.5};
+    return CorrectlyRoundedByMpfr(Of(fn), x);
 }
 
 struct Row {
@@ -188,7 +107,7 @@ void CheckRange(Func fn, const std::vector<Row>& rows, std::uint64_t begin, std:
         }
         for (std::uint64_t j = 0; j < kChunk; ++j) {
             std::uint32_t want;
-            if (!Special(fn, in[j], want) && !RoundFar(Candidate(fn, in[j]), want)) {
+            if (!Special(fn, in[j], want) && !NearestFloatIfFar(FloatReference(Of(fn), in[j]), want)) {
                 undecided.push_back(Bits(in[j]));
                 continue;
             }
@@ -297,7 +216,7 @@ int main(int argc, char** argv) {
         std::sort(hard.begin(), hard.end());
         std::vector<float> in(hard.size()), out(hard.size());
         for (std::size_t i = 0; i < hard.size(); ++i) in[i] = F32(hard[i]);
-        std::vector<Exact> exact(hard.size());
+        std::vector<ExactFloat> exact(hard.size());
         for (std::size_t i = 0; i < hard.size(); ++i) exact[i] = ByMpfr(fn, in[i]);
         for (Row& r : rows) {
             r.row->f32(in.data(), in.size(), out.data());

@@ -11,6 +11,9 @@ using namespace NOrvex;
 
 bool Always() { return true; }
 
+#define ORVEX_PRECISE(Suffix) \
+    FunctionKernels<float> { ExpPrecise##Suffix, LogPrecise##Suffix, SigmoidPrecise##Suffix, TanhPrecise##Suffix }
+
 template <class T> FunctionKernels<T> Plain() { return {ExpPlain, LogPlain, SigmoidPlain, TanhPlain}; }
 
 template <class T, bool Exact> FunctionKernels<T> Avx() {
@@ -30,16 +33,20 @@ template <class T, bool Exact> FunctionKernels<T> Avx512() {
 
 const std::vector<Tier>& Tiers() {
     static const std::vector<Tier> tiers = {
-        {"plain", Always, "", false, Plain<float>(), Plain<float>(), Plain<double>(), Plain<double>()},
+        {"plain", Always, "", false, Plain<float>(), Plain<float>(), Plain<double>(), Plain<double>(),
+         ORVEX_PRECISE(Plain)},
         {"avx", HaveAvx, "AVX supported by this processor", true, Avx<float, false>(), Avx<float, true>(),
-         Avx<double, false>(), Avx<double, true>()},
+         Avx<double, false>(), Avx<double, true>(), ORVEX_PRECISE(Avx)},
         {"avx2", HaveAvx2, "AVX2 and FMA3 supported by this processor", true, Avx2<float, false>(),
-         Avx2<float, true>(), Avx2<double, false>(), Avx2<double, true>()},
+         Avx2<float, true>(), Avx2<double, false>(), Avx2<double, true>(), ORVEX_PRECISE(Avx2)},
         {"avx512", HaveAvx512, "AVX-512 F, CD, BW, DQ and VL supported by this processor", true,
-         Avx512<float, false>(), Avx512<float, true>(), Avx512<double, false>(), Avx512<double, true>()},
+         Avx512<float, false>(), Avx512<float, true>(), Avx512<double, false>(), Avx512<double, true>(),
+         ORVEX_PRECISE(Avx512)},
     };
     return tiers;
 }
+
+#undef ORVEX_PRECISE
 
 const Tier* FindTier(const std::string& arch) {
     for (const Tier& tier : Tiers()) {

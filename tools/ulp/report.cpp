@@ -63,6 +63,7 @@ std::string JsonLine(const RunLabel& label, const UlpStats& stats) {
     line += ",\"type\":" + Quoted(label.isDouble ? "double" : "float");
     line += ",\"arch\":" + Quoted(label.arch);
     line += std::string(",\"exact\":") + (label.exact ? "true" : "false");
+    if (label.precise) line += ",\"precise\":true";
     line += ",\"inputs\":" + std::to_string(stats.inputs);
     line += ",\"max_ulp\":" + Number(stats.maxUlp);
     line += ",\"worst_input\":" + Pattern(stats.hasWorst, stats.worstInput, label.isDouble);
@@ -70,6 +71,7 @@ std::string JsonLine(const RunLabel& label, const UlpStats& stats) {
     line += ",\"worst_input_normal\":" + Pattern(stats.hasWorstNormal, stats.worstInputNormal, label.isDouble);
     line += ",\"max_abs\":" + Number(stats.maxAbs);
     line += ",\"nonfinite_mismatches\":" + std::to_string(stats.nonfiniteMismatches);
+    if (label.rounding) line += ",\"not_correctly_rounded\":" + std::to_string(stats.notCorrectlyRounded);
     return line + "}\n";
 }
 
@@ -77,13 +79,17 @@ std::string Readable(const RunLabel& label, const UlpStats& stats) {
     char abs[32];
     std::snprintf(abs, sizeof abs, "%.7g", stats.maxAbs);
     std::string text = (label.impl.empty() ? "" : label.impl + ": ") + label.func +
-                       (label.isDouble ? " double " : " float ") + label.arch + (label.exact ? " exact" : " fast") +
+                       (label.isDouble ? " double " : " float ") + label.arch + (label.precise ? " precise" : label.exact ? " exact" : " fast") +
                        ", " + std::to_string(stats.inputs) + " inputs\n";
     text += "maximum error:       " + Maximum(stats.maxUlp, stats.hasWorst, stats.worstInput, label.isDouble) + "\n";
     text += "normal results:      " +
             Maximum(stats.maxUlpNormal, stats.hasWorstNormal, stats.worstInputNormal, label.isDouble) + "\n";
     text += "largest abs. error:  " + std::string(abs) + "\n";
     text += "non-finite results where the exact one is finite: " + std::to_string(stats.nonfiniteMismatches) + "\n";
+    if (label.rounding) {
+        text += "results not correctly rounded: " + std::to_string(stats.notCorrectlyRounded) + " of " +
+                std::to_string(stats.inputs) + "\n";
+    }
     return text;
 }
 
