@@ -216,6 +216,26 @@ template <class T> struct TImplementation {
 #define SLEEF_U35_ROW(F)
 #endif
 
+// The precise class: float only.
+#define ORVEX_PRECISE_ROWS(F)                                                         \
+    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},                \
+    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},                      \
+    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                         \
+    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::None},                    \
+    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::None},
+
+template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
+    if constexpr (std::is_same_v<T, float>) {
+        switch (fn) {
+            case EFunction::Exp: return {ORVEX_PRECISE_ROWS(Exp)};
+            case EFunction::Log: return {ORVEX_PRECISE_ROWS(Log)};
+            case EFunction::Sigmoid: return {ORVEX_PRECISE_ROWS(Sigmoid)};
+            case EFunction::Tanh: return {ORVEX_PRECISE_ROWS(Tanh)};
+        }
+    }
+    return {};
+}
+
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     switch (fn) {
         case EFunction::Exp:
@@ -281,7 +301,9 @@ void SetUnit(benchmark::internal::Benchmark* b, size_t count) {
 }
 
 template <class T> bool RegisterFunction(EFunction fn) {
-    const std::vector<TImplementation<T>> rows = Implementations<T>(fn);
+    std::vector<TImplementation<T>> rows = PreciseRows<T>(fn);
+    const std::vector<TImplementation<T>> others = Implementations<T>(fn);
+    rows.insert(rows.end(), others.begin(), others.end());
     bool allAgree = true;
     for (const TImplementation<T>& row : rows) {
         if (Available(row.Needs) && !Agrees(fn, row)) allAgree = false;
