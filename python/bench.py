@@ -2,7 +2,7 @@
 """Times the Python module against numpy's own functions on the same arrays.
 
   bench.py run [--json FILE] [--rounds N]
-  bench.py publish --json FILE --build DIR --out DIR --readme FILE --command TEXT
+  PYTHONPATH=tools/figures bench.py publish --json FILE --build DIR --out DIR --page FILE --command TEXT
 
 run: orvex.exp, log, sigmoid and tanh (fast and exact) against np.exp, np.log, np.tanh and
 scipy.special.expit at 8 and 2^20 elements in float32 and float64, every call writing into a
@@ -11,9 +11,10 @@ timed in turn, round after round in a shuffled order, in one process, so that a 
 machine's speed reaches all of them alike; each figure is the best of the rounds, the one least
 disturbed by other work on the machine. It prints
 the tables and writes the JSON. The module must be importable (PYTHONPATH=<build>/python).
-publish: draws the speed-ups as a PNG and writes the tables into README.md between the markers
-<!-- figures:python:begin --> and <!-- figures:python:end -->, with tools/figures/figures.py's
-helpers and gnuplot.
+publish: draws the speed-ups as a PNG and writes the tables into the measurements page
+(docs/measurements.md) between the markers <!-- figures:python:begin --> and
+<!-- figures:python:end -->, with gnuplot and the helpers of the package tools/figures/orvexfigures,
+which must be importable (tools/figures.sh puts tools/figures on PYTHONPATH).
 """
 import argparse
 import datetime
@@ -148,11 +149,13 @@ def tables(result):
 
 
 def load_figures_helpers():
-    """tools/figures/figures.py, for the machine line, the README splice and gnuplot."""
-    sys.dont_write_bytecode = True
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "figures"))
-    import figures
-    return figures
+    """orvexfigures.common, for the machine line, the page's marker sections and gnuplot."""
+    try:
+        from orvexfigures import common
+    except ImportError:
+        sys.exit("bench.py: publish needs the package orvexfigures: run it with PYTHONPATH=tools/figures "
+                 "(tools/figures.sh does)")
+    return common
 
 
 def publish(args):
@@ -207,8 +210,8 @@ of a cell timed in turn in one process.
 
 {tables(result)}
 
-![Python module: speed-up over numpy](""" + os.path.relpath(png, os.path.dirname(os.path.abspath(args.readme))) + ")"
-    figures.splice(args.readme, "python", body)
+""" + figures.image("Python module: speed-up over numpy", png, args.page)
+    figures.splice(args.page, "python", body)
     print(body)
 
 
@@ -222,7 +225,8 @@ def main():
     p.add_argument("--json", required=True)
     p.add_argument("--build", required=True, help="the build directory (for the compiler's name)")
     p.add_argument("--out", required=True, help="directory of the PNG")
-    p.add_argument("--readme", required=True)
+    p.add_argument("--page", "--readme", dest="page", required=True,
+                   help="the Markdown page whose marker section receives the tables (docs/measurements.md)")
     p.add_argument("--command", required=True, help="the command line that regenerates the table")
     args = parser.parse_args()
     if args.command_name == "run":

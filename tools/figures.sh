@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the published figures from runs on this machine: the accuracy plots, the peer
 # benchmark's bar charts and the Python module's chart in docs/figures/, the ulp table with its
-# speed-against-accuracy charts, and the measured tables of README.md (only what lies between their
+# speed-against-accuracy charts, and the measured tables of docs/measurements.md (only what lies between their
 # marker comments is rewritten).
 #   tools/figures.sh                    all four parts
 #   tools/figures.sh --accuracy-only    accuracy plots and table (about half a minute)
@@ -13,7 +13,7 @@
 # The ulp charts take their speeds from the peer benchmark's JSON of an earlier throughput run;
 # without one, --ulp-only runs the benchmark at 1024 elements only. ORVEX_FIGURES_ULP_SAMPLES=N
 # measures N sampled floats instead of all of them (and ORVEX_FIGURES_ULP_DOUBLE_SAMPLES=N sets the
-# doubles), for a quick trial of the pipeline; the README then says how many inputs it saw.
+# doubles), for a quick trial of the pipeline; docs/measurements.md then says how many inputs it saw.
 # ORVEX_FIGURES_ULP_REUSE=1 redraws the ulp table and charts from the last run's measurements (kept
 # in the build directory) with the speeds of the latest throughput run, without measuring again.
 # The build directory is build/figures (ORVEX_FIGURES_BUILD_DIR overrides it); missing Debian
@@ -53,6 +53,9 @@ if [ $ulp = 1 ]; then
 fi
 
 build=${ORVEX_FIGURES_BUILD_DIR:-build/figures}
+# The jobs are the package tools/figures/orvexfigures (python/bench.py publish imports it too).
+export PYTHONPATH=$PWD/tools/figures${PYTHONPATH:+:$PYTHONPATH}
+export PYTHONDONTWRITEBYTECODE=1
 data=$build/figures-data
 mkdir -p "$data" docs/figures
 # Configured on every run, so that targets and peers added since the last run are found.
@@ -61,8 +64,8 @@ start=$SECONDS
 
 if [ $accuracy = 1 ]; then
     cmake --build "$build" -j 2 --target accuracy
-    python3 tools/figures/figures.py accuracy --tool "$build/tools/accuracy/accuracy" \
-        --build "$build" --data "$data" --out docs/figures --readme README.md \
+    python3 -m orvexfigures accuracy --tool "$build/tools/accuracy/accuracy" \
+        --build "$build" --data "$data" --out docs/figures --page docs/measurements.md \
         --command "bash tools/figures.sh --accuracy-only" > /dev/null
     echo "figures.sh: accuracy plots and table done after $((SECONDS - start)) s"
 fi
@@ -74,8 +77,8 @@ if [ $throughput = 1 ]; then
         echo "figures.sh: the peer benchmark did not run (is tools/peers part of the build?)" >&2
         exit 1
     fi
-    python3 tools/figures/figures.py throughput --json "$data/peers.json" \
-        --build "$build" --data "$data" --out docs/figures --readme README.md \
+    python3 -m orvexfigures throughput --json "$data/peers.json" \
+        --build "$build" --data "$data" --out docs/figures --page docs/measurements.md \
         --command "bash tools/figures.sh --throughput-only" > /dev/null
     echo "figures.sh: throughput charts and table done after $((SECONDS - start)) s"
 fi
@@ -86,7 +89,7 @@ if [ $python = 1 ]; then
     interpreter=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
     PYTHONPATH=$build/python "$interpreter" python/bench.py run --json "$data/python.json" > /dev/null
     "$interpreter" python/bench.py publish --json "$data/python.json" --build "$build" --out docs/figures \
-        --readme README.md --command "bash tools/figures.sh --python-only" > /dev/null
+        --page docs/measurements.md --command "bash tools/figures.sh --python-only" > /dev/null
     echo "figures.sh: Python module chart and tables done after $((SECONDS - start)) s"
 fi
 
@@ -107,8 +110,8 @@ if [ $ulp = 1 ]; then
     [ -n "${ORVEX_FIGURES_ULP_SAMPLES:-}" ] && samples+=(--float-samples "$ORVEX_FIGURES_ULP_SAMPLES")
     [ -n "${ORVEX_FIGURES_ULP_DOUBLE_SAMPLES:-}" ] && samples+=(--double-samples "$ORVEX_FIGURES_ULP_DOUBLE_SAMPLES")
     [ -n "${ORVEX_FIGURES_ULP_REUSE:-}" ] && samples+=(--reuse)
-    python3 tools/figures/figures.py ulp --tool "$build/tools/ulp/ulp_all" --json "$peers_json" "${samples[@]}" \
-        --build "$build" --data "$data" --out docs/figures --readme README.md \
+    python3 -m orvexfigures ulp --tool "$build/tools/ulp/ulp_all" --json "$peers_json" "${samples[@]}" \
+        --build "$build" --data "$data" --out docs/figures --page docs/measurements.md \
         --command "bash tools/figures.sh --ulp-only" > /dev/null
     echo "figures.sh: ulp table and charts done after $((SECONDS - start)) s"
 fi
