@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "frame.h"
 #include "precise_exceptions.h"
@@ -54,17 +55,36 @@ constexpr std::uint64_t kPlus104 = 0x405A000000000000ull;     // 104
 constexpr std::uint64_t kPlus20 = 0x4034000000000000ull;      // 20 = 2 * 10
 
 // ---------------------------------------------------------------- e^z = scale * (1 + q)
-// z = k ln2/64 + r, k = round(z 64/ln2), |r| <= ln2/128 (1 + 2^-40) = 0.0054157.
-// scale = 2^(k >> 6) * kExp2Hi[k & 63], exactly; q = r + r^2 (1/2 + ... + r^4/720) + kExp2Lo[j].
-// Error of scale (1 + q) relative to e^z, for -104 <= z <= 104:
-//   r: z - k hi is exact (k hi has at most 14 + 38 bits; z and k hi are multiples of 2^-44 below
-//      2^-6 apart, or k = 0), so only r = that - k lo rounds: |error| <= 2^-53 |r| + |k| 2^-53
-//      |lo| <= 2^-60.6 absolute, the same relative error in e^z.
-//   truncation of the series after r^6/720: r^7/5040 e^|r| <= 2^-64.1.
+// z = k ln2/16 + r, k = round(z 16/ln2), |r| <= ln2/32 (1 + 2^-40) = 0.021662.
+// scale = 2^(k >> 4) * kExp2Hi[k & 15], exactly; q = r + r^2 (1/2 + ... + r^5/5040) + kExp2Lo[j].
+// Error of scale (1 + q) relative to e^z, for -104 <= z <= 104 (|k| <= 2401):
+//   r: z - k hi is exact (k hi has at most 12 + 38 bits; z and k hi are multiples of 2^-42 below
+//      2^-4 apart, or k = 0), so only r = that - k lo rounds: |error| <= 2^-53 |r| + |k| 2^-53
+//      |lo| <= 2^-58.5 absolute, the same relative error in e^z.
+//   truncation of the series after r^7/5040: r^8/40320 e^|r| <= 2^-59.4.
 //   rounding inside q: the Horner steps each add at most 2^-53 of their terms, which are below
-//      2^-15 but for r itself; altogether below 2^-53 |q| + 2^-67.
-//   kExp2Lo: (2^(j/64) - hi)/hi rounded: 2^-53 of 2^-53.
-// So e^z = scale (1 + q)(1 + d) with |d| < 2^-59.5 + 2^-53 |q|, |q| <= 0.0055.
+//      2^-12 but for r itself; altogether below 2^-53 |q| + 2^-64.
+//   kExp2Lo: (2^(j/16) - hi)/hi rounded: 2^-53 of 2^-53.
+// So e^z = scale (1 + q)(1 + d) with |d| < 2^-57.9 + 2^-53 |q|, |q| <= 0.022.
+//
+// The 16-entry tables: one two-register permutation per lookup on the AVX-512 tier, a gather or
+// loads elsewhere (Lookup16 below).
+// table[index] for a 16-entry table: a permutation of two registers where the width has one.
+template <class DW, class = void>
+struct HasLookup16 : std::false_type {};
+template <class DW>
+struct HasLookup16<DW, std::void_t<decltype(DW::kLookup16)>> : std::true_type {};
+
+template <class DW>
+ORVEX_INLINE typename DW::V Lookup16(const std::uint64_t (&table)[16], typename DW::I index) {
+    const double* entries = reinterpret_cast<const double*>(table);
+    if constexpr (HasLookup16<DW>::value) {
+        return DW::Lookup16(entries, index);
+    } else {
+        return DW::Gather(entries, index);
+    }
+}
+
 template <class DW>
 struct ExpParts {
     typename DW::V scale;
@@ -81,12 +101,13 @@ ORVEX_INLINE ExpParts<DW> ExpCore(typename DW::V z) {
     V r = DW::MulAdd(kd, DW::Splat(kExpMinusStepHi), z);  // exact, fused or not
     r = DW::MulAdd(kd, DW::Splat(kExpMinusStepLo), r);
     const auto tBits = DW::AsInt(t);
-    const auto j = DW::AsInt(DW::And(t, DW::AsFloat(DW::SplatI(63))));
-    const V hi = DW::Gather(reinterpret_cast<const double*>(kExp2Hi), j);
-    const V lo = DW::Gather(reinterpret_cast<const double*>(kExp2Lo), j);
-    // (t's pattern >> 6) << 52 puts k >> 6 (two's complement, modulo 2^12) into the exponent field.
+    const auto j = DW::AsInt(DW::And(t, DW::AsFloat(DW::SplatI((1u << kExpBits) - 1))));
+    const V hi = Lookup16<DW>(kExp2Hi, j);
+    const V lo = Lookup16<DW>(kExp2Lo, j);
+    // (t's pattern >> 4) << 52 puts k >> 4 (two's complement, modulo 2^12) into the exponent field.
     const V scale = DW::AddToExponent(hi, DW::template ShrI<kExpBits>(tBits));
-    V p = DW::MulAdd(r, DW::Splat(kExpC6), DW::Splat(kExpC5));
+    V p = DW::MulAdd(r, DW::Splat(kExpC7), DW::Splat(kExpC6));
+    p = DW::MulAdd(r, p, DW::Splat(kExpC5));
     p = DW::MulAdd(r, p, DW::Splat(kExpC4));
     p = DW::MulAdd(r, p, DW::Splat(kExpC3));
     p = DW::MulAdd(r, p, DW::Splat(kExpC2));
@@ -94,8 +115,8 @@ ORVEX_INLINE ExpParts<DW> ExpCore(typename DW::V z) {
     return {scale, q};
 }
 
-// e^z for -104 <= z <= 104: scale + scale q, one rounding more: within 0.5 + 2^-6 units in the
-// last place (2^-52.9 relative), fused or not (unfused, the product's rounding adds 2^-53 |q|).
+// e^z for -104 <= z <= 104: scale + scale q, one rounding more: within 0.5 + 2^-4.4 units in the
+// last place (2^-52.8 relative), fused or not (unfused, the product's rounding adds 2^-53 |q|).
 template <class DW>
 ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
     const ExpParts<DW> e = ExpCore<DW>(z);
@@ -197,7 +218,7 @@ struct ExpF {
     }
 };
 
-// 1 / (1 + e^-x): e within 2^-52.9 relative, 1 + e adds one rounding (and e's error scaled by
+// 1 / (1 + e^-x): e within 2^-52.8 relative, 1 + e adds one rounding (and e's error scaled by
 // e / (1 + e) < 1), the division one more: within 2^-51.2 relative. A NaN comes back with its sign
 // flipped, as the formula negates x.
 struct SigmoidF {
@@ -215,9 +236,10 @@ struct SigmoidF {
 
 // tanh |x| = E / (E + 2), E = e^(2|x|) - 1 = (scale - 1) + scale q; the sign of x copied.
 // scale - 1 is exact for scale <= 2 (scale >= 1 as 2|x| >= 0) and within 2^-53 of E otherwise;
-// where k = 0 (|r| = 2|x|, scale = 1) E = q and q's error is relative to q itself; else E >= 0.0054
-// >= |scale q| and the errors of scale q (2^-59.5 + 2^-53 |q| relative to e^z) stay below 2^-52.9
-// of E. E + 2 and the division add a rounding each: within 2^-50.8 relative. tanh 10 rounds to
+// where k = 0 (|r| = 2|x|, scale = 1) E = q and q's error is relative to q itself; else
+// E >= e^0.02166 - 1 = 0.0219 >= |scale q| / 1.03 and the errors of scale q (2^-57.9 + 2^-53 |q|
+// relative to e^z) stay below 2^-51.5 of E, the final rounding 2^-53. E + 2 and the division add
+// a rounding each: within 2^-50.5 relative. tanh 10 rounds to
 // 1 in float, so 2|x| is clamped to 20. +-0 gives +-0.
 struct TanhF {
     static constexpr const auto& kExceptions = kTanhExceptions;

@@ -20,6 +20,11 @@ constexpr PreciseException kExpExceptions[] = {
 };
 constexpr PreciseException kLogExceptions[] = {
     {0x00000000u, 0xFF800000u},  // ln +0 = -inf
+    {0x3C413D3Au, 0xC08E158Fu},  // log(0.0117943827) = -4.44013166
+    {0x41178FEBu, 0x400FE5E7u},  // log(9.47263622) = 2.24840713
+    {0x4C5D65A5u, 0x418F034Bu},  // log(58037908) = 17.8766079
+    {0x65D890D3u, 0x4254D1F9u},  // log(1.27837837e+23) = 53.2050514
+    {0x6F31A8ECu, 0x42845A89u},  // log(5.49830608e+28) = 66.1768265
 };
 constexpr PreciseException kSigmoidExceptions[] = {
     {0x00000000u, 0x3F000000u},  // sigmoid(0) = 0.5

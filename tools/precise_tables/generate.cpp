@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kExpBits = 6;  // 2^6 = 64 table entries of 2^(j/64)
+constexpr int kExpBits = 4;  // 2^4 = 16 table entries of 2^(j/16), two AVX-512 registers each
 constexpr int kLogBits = 7;  // 2^7 = 128 subintervals of [sqrt(1/2), sqrt(2))
 // The bit pattern subtracted from a double to find its subinterval: 1.0 lies in the middle of
 // subinterval 75 (see precise.h).
@@ -100,21 +100,21 @@ int main(int argc, char** argv) {
                  "#ifndef ORVEX_SRC_PRECISE_TABLES_H\n#define ORVEX_SRC_PRECISE_TABLES_H\n\n#include <cstdint>\n\n"
                  "namespace NOrvex {\nnamespace NPrecise {\n\n");
 
-    // ---- e^z = 2^(k/64) e^r, k = round(z 64 / ln 2), r = z - k ln2/64.
+    // ---- e^z = 2^(k/16) e^r, k = round(z 16 / ln 2), r = z - k ln2/16.
     const int n = 1 << kExpBits;
     std::fprintf(out, "constexpr int kExpBits = %d;\n", kExpBits);
     mpfr_ui_div(t.v, n, ln2.v, MPFR_RNDN);
     std::fprintf(out, "%s\n", Line(Nearest(t.v), "kExpInvStep").c_str());
     std::fprintf(out, "%s\n", Line(DoubleOf(0x4338000000000000ull), "kRoundShift").c_str());
-    // ln2/64 in two parts: the high part has 38 significant bits, so that k * high is exact for
-    // |k| < 2^15, and z - k * high is exact besides (the two are within a factor 2 of each other).
+    // ln2/16 in two parts: the high part has 38 significant bits, so that k * high is exact for
+    // |k| < 2^15, and z - k * high is exact besides (both are multiples of 2^-42 below 2^-4 apart).
     mpfr_div_ui(t.v, ln2.v, n, MPFR_RNDN);
     const double stepHi = WithBits(t.v, 38);
     mpfr_sub_d(u.v, t.v, stepHi, MPFR_RNDN);
     std::fprintf(out, "%s\n", Line(-stepHi, "kExpMinusStepHi").c_str());
     std::fprintf(out, "%s\n", Line(-Nearest(u.v), "kExpMinusStepLo").c_str());
-    // Taylor coefficients 1/2! .. 1/6! of e^r - 1 - r.
-    for (int k = 2; k <= 6; ++k) {
+    // Taylor coefficients 1/2! .. 1/7! of e^r - 1 - r.
+    for (int k = 2; k <= 7; ++k) {
         mpfr_fac_ui(t.v, k, MPFR_RNDN);
         mpfr_ui_div(t.v, 1, t.v, MPFR_RNDN);
         const std::string name = "kExpC" + std::to_string(k);
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
         mpfr_div_d(u.v, u.v, hi[j], MPFR_RNDN);
         lo[j] = Nearest(u.v);
     }
-    Table(out, "kExp2Hi", hi, "2^(j/64), rounded to nearest");
-    Table(out, "kExp2Lo", lo, "(2^(j/64) - kExp2Hi[j]) / kExp2Hi[j]: the relative error of the entry above");
+    Table(out, "kExp2Hi", hi, "2^(j/16), rounded to nearest");
+    Table(out, "kExp2Lo", lo, "(2^(j/16) - kExp2Hi[j]) / kExp2Hi[j]: the relative error of the entry above");
 
     // ---- ln x = e ln2 + ln(1/c) + ln(1 + r), r = m c - 1, for m in subinterval j.
     const int m = 1 << kLogBits;
