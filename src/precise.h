@@ -69,7 +69,24 @@ constexpr std::uint64_t kPlus20 = 0x4034000000000000ull;      // 20 = 2 * 10
 //
 // The 16-entry tables: one two-register permutation per lookup on the AVX-512 tier, a gather or
 // loads elsewhere (Lookup16 below).
-// table[index] for a 16-entry table: a permutation of two registers where the width has one.
+// table[index], lane by lane. The AVX2 tier loads each lane on its own instead of gathering:
+// qemu 7.2, which the tests use to emulate an AVX2 processor, gets some of its gathers wrong (the
+// same lookups, same bits, for the AVX-512 tier, which runs natively only).
+template <class DW, std::size_t N>
+ORVEX_INLINE typename DW::V Lookup(const std::uint64_t (&table)[N], typename DW::I index) {
+    const double* entries = reinterpret_cast<const double*>(table);
+    if constexpr (std::is_same_v<typename DW::Tier, TierAvx2>) {
+        alignas(64) std::uint64_t at[DW::kLanes];
+        alignas(64) double value[DW::kLanes];
+        DW::template Store<false>(reinterpret_cast<double*>(at), DW::AsFloat(index));
+        for (int i = 0; i < DW::kLanes; ++i) value[i] = entries[at[i]];
+        return DW::Load(value);
+    } else {
+        return DW::Gather(entries, index);
+    }
+}
+
+// The same for a 16-entry table: a permutation of two registers where the width has one.
 template <class DW, class = void>
 struct HasLookup16 : std::false_type {};
 template <class DW>
@@ -77,11 +94,10 @@ struct HasLookup16<DW, std::void_t<decltype(DW::kLookup16)>> : std::true_type {}
 
 template <class DW>
 ORVEX_INLINE typename DW::V Lookup16(const std::uint64_t (&table)[16], typename DW::I index) {
-    const double* entries = reinterpret_cast<const double*>(table);
     if constexpr (HasLookup16<DW>::value) {
-        return DW::Lookup16(entries, index);
+        return DW::Lookup16(reinterpret_cast<const double*>(table), index);
     } else {
-        return DW::Gather(entries, index);
+        return Lookup<DW>(table, index);
     }
 }
 
@@ -280,9 +296,9 @@ struct LogF {
         // e + 2^52 + 1023 as a double: the biased exponent in the low bits of 2^52's pattern.
         const V e = DW::Sub(DW::AsFloat(DW::AddI(DW::template ShrI<52>(b), DW::SplatI(0x4330000000000000ull))),
                             DW::Splat(0x4330000000000000ull + 0x3FF));  // 2^52 + 1023
-        const V c = DW::Gather(reinterpret_cast<const double*>(kLogC), j);
-        const V lnHi = DW::Gather(reinterpret_cast<const double*>(kLogMinusLnCHi), j);
-        const V lnLo = DW::Gather(reinterpret_cast<const double*>(kLogMinusLnCLo), j);
+        const V c = Lookup<DW>(kLogC, j);
+        const V lnHi = Lookup<DW>(kLogMinusLnCHi, j);
+        const V lnLo = Lookup<DW>(kLogMinusLnCLo, j);
         const V r = DW::MulSub(m, c, DW::Splat(kOneD));  // exact, fused or not
         const V hi = DW::MulAdd(e, DW::Splat(kLn2Hi), lnHi);
         const V lo = DW::MulAdd(e, DW::Splat(kLn2Lo), lnLo);
