@@ -57,6 +57,21 @@ ORVEX_INLINE __m256i SplitHalves(__m256i a, Op op) {
 }
 
 
+// mask ? a : b by the sign bit of each mask lane, as one VBLENDVPS (VBLENDVPD with Double) stated
+// in assembly. A template over the register type, so that a compiler checks the 256-bit operands
+// only where an AVX unit uses it: Clang checks a non-dependent asm statement even in a template
+// that a baseline unit includes and never instantiates.
+template <bool Double, class V>
+ORVEX_INLINE V BlendvAsm(V mask, V a, V b) {
+    V r;
+    if constexpr (Double) {
+        __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(mask));
+    } else {
+        __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(mask));
+    }
+    return r;
+}
+
 // Mask operations of the widths whose masks are vectors (M = V), written once on top of each
 // width's And/AndNot/Or/Add/SignBits.
 template <class W>
@@ -148,9 +163,7 @@ struct F256 : VectorMaskOps<F256<Tr>> {
         if constexpr (Tier::kInt256) {
             return _mm256_blendv_ps(b, a, mask);
         } else {
-            V r;
-            __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(mask));
-            return r;
+            return BlendvAsm<false>(mask, a, b);
         }
     }
     static ORVEX_INLINE int SignBits(V a) { return _mm256_movemask_ps(a); }
@@ -384,9 +397,7 @@ struct D256 : VectorMaskOps<D256<Tr>> {
         if constexpr (Tier::kInt256) {
             return _mm256_blendv_pd(b, a, mask);
         } else {
-            V r;  // see F256::Select
-            __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(mask));
-            return r;
+            return BlendvAsm<true>(mask, a, b);  // see F256::Select
         }
     }
     static ORVEX_INLINE int SignBits(V a) { return _mm256_movemask_pd(a); }

@@ -16,6 +16,9 @@
 # doubles), for a quick trial of the pipeline; docs/measurements.md then says how many inputs it saw.
 # ORVEX_FIGURES_ULP_REUSE=1 redraws the ulp table and charts from the last run's measurements (kept
 # in the build directory) with the speeds of the latest throughput run, without measuring again.
+# ORVEX_FIGURES_ULP_ADD="onednn xnnpack ..." measures only the named implementations (ulp_all's
+# names, e.g. a newly added peer) and puts their rows into the last run's measurements, with the
+# same sample settings as that run; the rest is redrawn as with ORVEX_FIGURES_ULP_REUSE.
 # The build directory is build/figures (ORVEX_FIGURES_BUILD_DIR overrides it); missing Debian
 # packages are installed with apt-get, which needs root.
 set -euo pipefail
@@ -41,7 +44,8 @@ fi
 
 bash tools/deps.sh cmake g++ make python3 gnuplot-nox libtclap-dev
 if [ $throughput = 1 ] || [ $ulp = 1 ]; then
-    bash tools/deps.sh libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev
+    bash tools/deps.sh libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev libdnnl-dev libxnnpack-dev \
+        libpthreadpool-dev
 fi
 python_option=()
 if [ $python = 1 ]; then
@@ -110,6 +114,8 @@ if [ $ulp = 1 ]; then
     [ -n "${ORVEX_FIGURES_ULP_SAMPLES:-}" ] && samples+=(--float-samples "$ORVEX_FIGURES_ULP_SAMPLES")
     [ -n "${ORVEX_FIGURES_ULP_DOUBLE_SAMPLES:-}" ] && samples+=(--double-samples "$ORVEX_FIGURES_ULP_DOUBLE_SAMPLES")
     [ -n "${ORVEX_FIGURES_ULP_REUSE:-}" ] && samples+=(--reuse)
+    # shellcheck disable=SC2206  # a list of names, split on blanks
+    [ -n "${ORVEX_FIGURES_ULP_ADD:-}" ] && samples+=(--add ${ORVEX_FIGURES_ULP_ADD})
     python3 -m orvexfigures ulp --tool "$build/tools/ulp/ulp_all" --json "$peers_json" "${samples[@]}" \
         --build "$build" --data "$data" --out docs/figures --page docs/measurements.md \
         --command "bash tools/figures.sh --ulp-only" > /dev/null

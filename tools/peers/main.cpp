@@ -14,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "peers.h"
@@ -236,7 +237,7 @@ template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
     return {};
 }
 
-template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
+template <class T> std::vector<TImplementation<T>> CommonImplementations(EFunction fn) {
     switch (fn) {
         case EFunction::Exp:
             return {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
@@ -250,6 +251,32 @@ template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn)
                     SLEEF_U35_ROW(Tanh)};
     }
     return {};
+}
+
+// The machine-learning libraries' rows, f32 only: neither has these functions in f64, and XNNPACK
+// has only the sigmoid. Each chooses its own code for the processor.
+void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>& rows) {
+#ifdef ORVEX_PEERS_ONEDNN
+    constexpr TKernel<float> onednn[] = {&NPeers::OnednnExp, &NPeers::OnednnLog, &NPeers::OnednnSigmoid,
+                                         &NPeers::OnednnTanh};
+    rows.push_back({"onednn", onednn[static_cast<size_t>(fn)], ETier::None});
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    if (fn == EFunction::Sigmoid) {
+        rows.push_back({"xnnpack", &NPeers::XnnpackSigmoid, ETier::None});
+        rows.push_back({"xnnpack_setup", &NPeers::XnnpackSetupSigmoid, ETier::None});
+    }
+#endif
+    (void)fn;
+    (void)rows;
+}
+
+template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
+    std::vector<TImplementation<T>> rows = PreciseRows<T>(fn);
+    const std::vector<TImplementation<T>> common = CommonImplementations<T>(fn);
+    rows.insert(rows.end(), common.begin(), common.end());
+    if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
+    return rows;
 }
 
 bool Available(ETier tier) {
@@ -301,9 +328,7 @@ void SetUnit(benchmark::internal::Benchmark* b, size_t count) {
 }
 
 template <class T> bool RegisterFunction(EFunction fn) {
-    std::vector<TImplementation<T>> rows = PreciseRows<T>(fn);
-    const std::vector<TImplementation<T>> others = Implementations<T>(fn);
-    rows.insert(rows.end(), others.begin(), others.end());
+    const std::vector<TImplementation<T>> rows = Implementations<T>(fn);
     bool allAgree = true;
     for (const TImplementation<T>& row : rows) {
         if (Available(row.Needs) && !Agrees(fn, row)) allAgree = false;
@@ -375,6 +400,12 @@ std::string Peers() {
 #ifdef ORVEX_PEERS_SLEEF_AVX512
     peers += " sleef_u10_avx512 sleef_u35_avx512";
 #endif
+#ifdef ORVEX_PEERS_ONEDNN
+    peers += " onednn";
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    peers += " xnnpack xnnpack_setup";
+#endif
     return peers;
 }
 
@@ -387,6 +418,9 @@ int main(int argc, char** argv) {
                                               : NOrvex::HaveAvx()  ? "avx"
                                                                    : "plain");
     benchmark::AddCustomContext("peers", Peers());
+#ifdef ORVEX_PEERS_ONEDNN
+    benchmark::AddCustomContext("onednn_implementation", NPeers::OnednnImplementation());
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

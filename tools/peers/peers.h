@@ -3,12 +3,14 @@
 // with its own instruction-set flags; this header carries no intrinsic types. The library
 // orvex_peer_kernels holds each group whose package was found and defines its ORVEX_PEERS_* macro
 // (ORVEX_PEERS_HWY, ..._EIGEN, ..._MVEC with ..._MVEC_TANH, ..._SLEEF, and the ..._AVX512 forms of
-// each). An AVX2 group may only be called where the processor has AVX2 and FMA, an AVX-512 group
-// only where it has AVX-512 F, CD, BW, DQ and VL and the operating system keeps its state.
+// each; ..._ONEDNN and ..._XNNPACK, which choose their own code for the processor). An AVX2 group
+// may only be called where the processor has AVX2 and FMA, an AVX-512 group only where it has
+// AVX-512 F, CD, BW, DQ and VL and the operating system keeps its state.
 #ifndef ORVEX_TOOLS_PEERS_PEERS_H
 #define ORVEX_TOOLS_PEERS_PEERS_H
 
 #include <cstddef>
+#include <string>
 
 namespace NPeers {
 
@@ -114,6 +116,24 @@ void SleefU35Avx512Log(const float* src, size_t count, float* dst);
 void SleefU35Avx512Log(const double* src, size_t count, double* dst);
 void SleefU35Avx512Tanh(const float* src, size_t count, float* dst);
 void SleefU35Avx512Tanh(const double* src, size_t count, double* dst);
+
+// oneDNN's eltwise primitive in f32 (eltwise_exp, _log, _logistic, _tanh; oneDNN has no f64 ones),
+// with ORVEX_PEERS_ONEDNN. Created once per array size and calling thread, executed per call, on
+// the calling thread only (onednn.cpp says how). Any x86-64 processor: oneDNN chooses its JIT code
+// at run time; OnednnImplementation() names the code it chose (e.g. "jit:avx512_core").
+void OnednnExp(const float* src, size_t count, float* dst);
+void OnednnLog(const float* src, size_t count, float* dst);
+void OnednnSigmoid(const float* src, size_t count, float* dst);
+void OnednnTanh(const float* src, size_t count, float* dst);
+std::string OnednnImplementation();
+
+// XNNPACK's f32 sigmoid operator (it has no other of these functions, and no f64 one), with
+// ORVEX_PEERS_XNNPACK, on the calling thread only (no thread pool). XnnpackSigmoid sets the
+// calling thread's operator up only when the size or either pointer differs from its last call
+// and runs it; XnnpackSetupSigmoid sets it up on every call, as an engine with changing shapes
+// does. Any x86-64 processor: XNNPACK chooses its kernel at run time.
+void XnnpackSigmoid(const float* src, size_t count, float* dst);
+void XnnpackSetupSigmoid(const float* src, size_t count, float* dst);
 
 }  // namespace NPeers
 

@@ -6,7 +6,8 @@
 # and holds about 1 GB of buffers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/deps.sh cmake g++ make python3 libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev
+bash tools/deps.sh cmake g++ make python3 libbenchmark-dev libhwy-dev libeigen3-dev libsleef-dev \
+    libdnnl-dev libxnnpack-dev libpthreadpool-dev
 
 build=${ORVEX_PEERS_BUILD_DIR:-build/peers}
 out=${1:-$build/peers.json}

@@ -4,6 +4,7 @@
 // evaluated once per input for all of them.
 #include <tclap/CmdLine.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -111,6 +112,15 @@ std::vector<Implementation> Implementations() {
     rows.push_back({"sleef_u35_avx512", "avx512", false, HaveAvx512, {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh},
                     {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh}});
 #endif
+    // The machine-learning libraries, f32 only; each chooses its own code for the processor at run
+    // time ("auto"), oneDNN's is named in the peer benchmark's context.
+#ifdef ORVEX_PEERS_ONEDNN
+    rows.push_back({"onednn", "auto", false, +Always, {OnednnExp, OnednnLog, OnednnSigmoid, OnednnTanh}, {}});
+#endif
+#ifdef ORVEX_PEERS_XNNPACK
+    rows.push_back({"xnnpack", "auto", false, +Always, {nullptr, nullptr, XnnpackSigmoid, nullptr}, {}});
+    rows.push_back({"xnnpack_setup", "auto", false, +Always, {nullptr, nullptr, XnnpackSetupSigmoid, nullptr}, {}});
+#endif
 #endif
     return rows;
 }
@@ -120,8 +130,15 @@ int Fail(const std::string& condition) {
     return 1;
 }
 
+// Whether a row is measured: --orvex keeps orvex's own kernels, --impl (when given) the named ones.
+bool Selected(const Implementation& row, bool orvexOnly, const std::vector<std::string>& only) {
+    if (orvexOnly && row.impl.rfind("orvex_", 0) != 0) return false;
+    return only.empty() || std::find(only.begin(), only.end(), row.impl) != only.end();
+}
+
 template <class T>
-void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, bool orvexOnly) {
+void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, bool orvexOnly,
+         const std::vector<std::string>& only) {
     constexpr bool isDouble = std::is_same_v<T, double>;
     std::vector<const Implementation*> measured;
     std::vector<TKernel<T>> kernels;
@@ -134,7 +151,7 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, boo
             kernel = row.f.Of(f);
         }
         if (kernel == nullptr || !row.supported()) continue;
-        if (orvexOnly && row.impl.rfind("orvex_", 0) != 0) continue;
+        if (!Selected(row, orvexOnly, only)) continue;
         measured.push_back(&row);
         kernels.push_back(kernel);
     }
@@ -175,6 +192,9 @@ int main(int argc, char** argv) {
     TCLAP::ValueArg<CountValue> threads("", "threads", "Worker threads; default the number of hardware threads",
                                         false, hardware == 0 ? 1 : hardware, "T", cmd);
     TCLAP::SwitchArg orvexOnly("", "orvex", "orvex's kernels only, no peers", cmd, false);
+    TCLAP::MultiArg<std::string> only("", "impl",
+                                      "Only this implementation (its name in the output); may be repeated", false,
+                                      "NAME", cmd);
     cmd.parse(argc, argv);
 
     EFunction f;
@@ -183,11 +203,20 @@ int main(int argc, char** argv) {
     }
     const std::uint64_t t = threads.getValue().value;
     if (t < 1 || t > kMaxThreads) return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
+    // A misspelt name would measure nothing, silently.
+    for (const std::string& name : only.getValue()) {
+        const std::vector<Implementation> rows = Implementations();
+        if (std::none_of(rows.begin(), rows.end(), [&](const Implementation& r) { return r.impl == name; })) {
+            return Fail("impl \"" + name + "\" is an implementation built into ulp_all");
+        }
+    }
     try {
         if (isDouble.getValue()) {
-            Run<double>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue());
+            Run<double>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue(),
+                        only.getValue());
         } else {
-            Run<float>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue());
+            Run<float>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue(),
+                       only.getValue());
         }
     } catch (const std::exception& e) {
         std::cerr << "ulp_all: cannot run the measurement: " << e.what() << std::endl;

@@ -25,6 +25,9 @@ def main():
     u.add_argument("--reuse", action="store_true",
                    help="take the measurements of the last run from --data instead of measuring again "
                         "(to redraw the charts with the speeds of a newer peer benchmark run)")
+    u.add_argument("--add", nargs="+", metavar="IMPL",
+                   help="measure only these implementations (ulp_all's names) and put their rows into the "
+                        "last run's measurements in --data, e.g. a newly added peer")
     for p in (a, t, u):
         p.add_argument("--build", required=True, help="the build directory (for the compiler's name)")
         p.add_argument("--data", required=True, help="directory for the intermediate data files")

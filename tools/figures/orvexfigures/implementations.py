@@ -20,6 +20,10 @@ PEERS = [
     Peer("glibc", ["glibc_scalar"]),
     Peer("libmvec", ["libmvec_avx2", "libmvec_avx512"]),
     Peer("SLEEF", ["sleef_u10", "sleef_u10_avx512", "sleef_u35", "sleef_u35_avx512"]),
+    # The machine-learning libraries choose their own code at run time and have f32 rows only;
+    # xnnpack_setup sets XNNPACK's operator up on every call.
+    Peer("oneDNN", ["onednn"]),
+    Peer("XNNPACK", ["xnnpack", "xnnpack_setup"]),
 ]
 
 IMPLEMENTATIONS = ORVEX_ROWS + [row for peer in PEERS for row in peer.rows]

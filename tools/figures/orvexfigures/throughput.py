@@ -104,6 +104,7 @@ def run(args):
         tables.append("\n".join(lines))
 
     peers = context.get("peers", "")
+    onednn_code = f", here `{context['onednn_implementation']}`" if context.get("onednn_implementation") else ""
     tier = context.get("orvex_tier")
     noise = ("" if tier not in ("avx", "avx2", "avx512") else
              f" On this processor\n`orvex_dispatch_*` runs the same code as `orvex_{tier}_*`, so the gap between those"
@@ -119,8 +120,11 @@ elements: L1-, L2- and memory-resident arrays. Each figure is the median of the 
 order; the fastest of each column is bold. `orvex_dispatch_*` are the public entry points, the
 other orvex rows call a tier's kernel directly; `glibc_scalar` is one libm call per element (the
 sigmoid as 1 / (1 + exp(−x)), as are libmvec's and SLEEF's with their vector exp); rows ending in
-`_avx512` are a peer's AVX-512 build, present where the processor has AVX-512; the last row copies
-as many bytes with memcpy.{noise}
+`_avx512` are a peer's AVX-512 build, present where the processor has AVX-512; `onednn`
+(oneDNN's eltwise primitive{onednn_code}) and `xnnpack` (XNNPACK's sigmoid operator) choose
+their code at run time and have single-precision rows only, each primitive or operator made once
+per size and run on the calling thread alone; `xnnpack_setup` sets the operator up on every call,
+as an engine with changing shapes does; the last row copies as many bytes with memcpy.{noise}
 
 {(chr(10) * 2).join(tables)}
 

@@ -1,7 +1,9 @@
 """The ulp job: runs ulp_all (every orvex kernel and every peer over the same inputs) for every
 function and precision, writes the table of maximal errors in ulps with their worst inputs, and
 draws per function the speed at 1024 elements from the peer benchmark's JSON against the maximal
-error. With reuse, the measurements of the last run are read back instead of measured again."""
+error. With reuse, the measurements of the last run are read back instead of measured again; with
+add, they are read back and only the named implementations are measured again (or for the first
+time), their rows replacing or joining the saved ones."""
 import json
 import os
 import struct
@@ -9,15 +11,17 @@ import subprocess
 
 from .common import (BENCHMARK_NAMES, CHART_SIZE, FUNCTION_TITLES, FUNCTIONS, PRECISION_TITLES, PRECISIONS, fail,
                      format_error, gnuplot, image, machine_line, note, quote, splice)
-from .implementations import kind
+from .implementations import kind, order
 from .throughput import load_rates
 
 ULP_FUNCTIONS = [(f, BENCHMARK_NAMES[f]) for f in FUNCTIONS]  # (ulp_all's name, the peer benchmark's)
 ULP_FLOOR = 0.1  # where an error of 0 ulp is drawn on the logarithmic axis
 
 
-def run_ulp_all(tool, func, precision, samples):
-    args = [tool, "--func", func]
+def run_ulp_all(tool, func, precision, samples, only=()):
+    """ulp_all's rows for one function and precision; with `only`, of those implementations alone
+    (there may be none: a peer may lack the function)."""
+    args = [tool, "--func", func] + [a for impl in only for a in ("--impl", impl)]
     if precision == "f64":
         args.append("--double")
     if samples is not None:
@@ -27,9 +31,28 @@ def run_ulp_all(tool, func, precision, samples):
     if result.returncode != 0:
         fail(f"{' '.join(args)} exited with {result.returncode}")
     rows = [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
-    if not rows:
+    if not rows and not only:
         fail(f"{' '.join(args)}: no result")
     return rows
+
+
+def read_saved(path):
+    if not os.path.exists(path):
+        fail(f"{path} does not exist: no earlier run's measurements to reuse or add to")
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def merge_rows(saved, new, path):
+    """The saved rows with each new row in place of the saved row of its implementation, or after
+    them. Both must have seen the same inputs."""
+    for row in new:
+        if saved and row["inputs"] != saved[0]["inputs"]:
+            fail(f"{path} holds measurements over {saved[0]['inputs']} inputs, the new {row['impl']} row "
+                 f"over {row['inputs']}: set the same sample counts as that run")
+    replaced = {row["impl"]: row for row in new}
+    merged = [replaced.pop(row["impl"], row) for row in saved]
+    return merged + [row for row in new if row["impl"] in replaced]
 
 
 def format_ulp(value):
@@ -52,6 +75,48 @@ def format_input(pattern, precision):
     else:
         value = struct.unpack("<d", struct.pack("<Q", bits))[0]
     return f"{value:.7g} <sub>{pattern}</sub>"
+
+
+def dominance(title, results, rates, peer_func, precision):
+    """One line saying which peers orvex dominates in one panel of a chart: a peer is dominated
+    when one of orvex's variants is at least as fast at CHART_SIZE elements, has at most the peer's
+    largest error over normal results and at most as many non-finite results where the exact one
+    is finite. Only implementations that the peer benchmark timed take part, as in the chart.
+    None when the panel has no timed peer or no timed orvex variant."""
+    timed = []
+    for row in results.get(precision, []):
+        rate = rates.get((peer_func, precision, row["impl"], CHART_SIZE))
+        if rate is not None:
+            timed.append((row["impl"], rate, row["max_ulp_normal"], row["nonfinite_mismatches"]))
+    timed.sort(key=lambda t: order(t[0]))
+    variants = [t for t in timed if kind(t[0]) != "peer"]
+    peers = [t for t in timed if kind(t[0]) == "peer"]
+    if not variants or not peers:
+        return None
+    by_variant = {}  # dominating variant -> the peers it dominates, in table order
+    faster, more_accurate = [], []
+    for impl, rate, error, nonfinite in peers:
+        as_fast = [v for v in variants if v[1] >= rate]
+        by = [v for v in as_fast if v[2] <= error and v[3] <= nonfinite]
+        if by:
+            by_variant.setdefault(by[0][0], []).append(impl)
+        elif as_fast:
+            more_accurate.append(impl)
+        else:
+            faster.append(impl)
+
+    def names(impls):
+        return ", ".join(f"`{i}`" for i in impls)
+
+    dominated = "; ".join(f"{names(impls)} (by `{variant}`)" for variant, impls in by_variant.items())
+    text = f"*{title}, {PRECISION_TITLES[precision]}:* orvex dominates {dominated or 'no peer'}"
+    reasons = []
+    if more_accurate:
+        reasons.append(f"{names(more_accurate)} (more accurate than every orvex variant at least as fast)")
+    if faster:
+        reasons.append(f"{names(faster)} (faster than every orvex variant)")
+    text += "; not " + ", nor ".join(reasons) + "." if reasons else "; that is every peer."
+    return text
 
 
 def ulp_chart(func, title, results, rates, peer_func, out_dir, data_dir):
@@ -115,6 +180,8 @@ plot {quote(data)} index 0 using 1:2 with points pt 7 ps 1.2 lc rgb '#1f5fbf' ti
 
 
 def run(args):
+    if args.reuse and args.add:
+        fail("--reuse redraws without measuring, --add measures some rows again: give one of them")
     machine = machine_line(args.build)
     _, rates = load_rates(args.json) if args.json and os.path.exists(args.json) else ({}, {})
     samples = {"f32": args.float_samples, "f64": args.double_samples}
@@ -124,10 +191,13 @@ def run(args):
         for precision, _ in PRECISIONS:
             saved = os.path.join(args.data, f"ulp-{func}-{precision}.jsonl")
             if args.reuse:
-                with open(saved) as f:
-                    rows = [json.loads(line) for line in f if line.strip()]
+                rows = read_saved(saved)
+            elif args.add:
+                rows = merge_rows(read_saved(saved),
+                                  run_ulp_all(args.tool, func, precision, samples[precision], args.add), saved)
             else:
                 rows = run_ulp_all(args.tool, func, precision, samples[precision])
+            if not args.reuse:
                 with open(saved, "w") as f:
                     f.writelines(json.dumps(r) + "\n" for r in rows)
             results[func][precision] = rows
@@ -178,9 +248,14 @@ def run(args):
             pngs.append((func, png))
             note(png)
 
-    charts = "\n\n".join(image(f"{FUNCTION_TITLES[f]}: elements per nanosecond at {CHART_SIZE} elements against "
-                               f"the maximal error in ulps", png, args.page)
-                         for f, png in pngs)
+    charts = []
+    for f, png in pngs:
+        chart = image(f"{FUNCTION_TITLES[f]}: elements per nanosecond at {CHART_SIZE} elements against the maximal "
+                      f"error in ulps", png, args.page)
+        lines = [dominance(FUNCTION_TITLES[f], results[f], rates, BENCHMARK_NAMES[f], precision)
+                 for precision, _ in PRECISIONS]
+        charts.append("\n\n".join([chart] + [line for line in lines if line]))
+    charts = "\n\n".join(charts)
     speed_note = ("" if rates else "\n\nNo peer benchmark results were found, so there are no speed charts.")
     body = f"""
 Regenerate with `{args.command}`.
@@ -198,14 +273,20 @@ order; "normal results" is the largest error where the exact result is a normal 
 leaves out the underflow range, where a crude result is many ulps of a tiny subnormal ulp away.
 The tanh kernels are accurate in absolute terms (2 / (1 + e<sup>−2x</sup>) − 1), so near 0 their
 error in ulps is large and their absolute error is the figure to read. The sigmoid of glibc,
-libmvec and SLEEF is 1 / (1 + exp(−x)) with their own exp; orvex's AVX-512 kernels give the AVX2
-kernels' bits.
+libmvec and SLEEF is 1 / (1 + exp(−x)) with their own exp; oneDNN (`onednn`, its eltwise
+primitive) and XNNPACK (`xnnpack`, its sigmoid operator, its only one of these functions) have
+their own, in single precision only, and choose their code for the processor at run time;
+orvex's AVX-512 kernels give the AVX2 kernels' bits.
 
 {(chr(10) * 2).join(tables)}
 
 The charts set each implementation's speed (elements per nanosecond at {CHART_SIZE} elements, from
 the peer benchmark's JSON) against its largest error over normal results; implementations without
-a timing there (`orvex_plain`) are left out.{speed_note}
+a timing there (`orvex_plain`) are left out. Below each chart, one line per precision names the
+peers that orvex dominates: one of its variants (any orvex point of the chart) is at least as fast,
+has at most the peer's largest error over normal results and at most as many non-finite results
+where the exact one is finite; and the peers it does not, with the reason. Speeds are those of one
+run of the peer benchmark on a shared machine, where a figure moves by 10-20% between runs.{speed_note}
 
 {charts}
 """
