@@ -40,6 +40,19 @@ const Known kExp[] = {
     {0x00000001u, 0x3F800000u},  // 2^-149 -> 1
     {0x80000001u, 0x3F800000u},  // -2^-149 -> 1
     {0x3F800000u, 0x402DF854u},  // 1 -> e
+    // The inputs whose exact value lies nearest a float rounding boundary (exhaustive run).
+    {0xC16912CDu, 0x34FD331Bu},  // exp(-14.56709) = 4.71621064e-07, 2.36e-09 float spacings from a boundary
+    {0xBBF0EDF1u, 0x3F7E1FE9u},  // exp(-0.00735258358) = 0.99267441, 4.51e-09 float spacings from a boundary
+    {0xC2B2E798u, 0x000F6DCEu},  // exp(-89.4523315) = 1.41692294e-39, 4.6e-09 float spacings from a boundary
+    {0x377EFF81u, 0x3F800080u},  // exp(1.51990689e-05) = 1.00001526, 5.08e-09 float spacings from a boundary
+    {0xBAE0E25Cu, 0x3F7F8FA7u},  // exp(-0.00171573041) = 0.998285711, 6.71e-09 float spacings from a boundary
+    {0xB3000000u, 0x3F800000u},  // exp(-2.98023224e-08) = 1, 7.45e-09 float spacings from a boundary
+    {0x39C6BE5Bu, 0x3F800C6Du},  // exp(0.000379073288) = 1.0003792, 7.64e-09 float spacings from a boundary
+    {0x38E69CC1u, 0x3F80039Au},  // exp(0.000109964523) = 1.00010991, 8.06e-09 float spacings from a boundary
+    {0x383A3EF1u, 0x3F800175u},  // exp(4.44044745e-05) = 1.00004447, 8.49e-09 float spacings from a boundary
+    {0x3D1A274Eu, 0x3F84E8BAu},  // exp(0.0376351401) = 1.03835225, 9.53e-09 float spacings from a boundary
+    {0x40315B33u, 0x417FA47Du},  // exp(2.77119136) = 15.9776583, 1.07e-08 float spacings from a boundary
+    {0x4001B249u, 0x40F2CD14u},  // exp(2.02650666) = 7.58753395, 1.19e-08 float spacings from a boundary
 };
 
 const Known kLog[] = {
@@ -57,6 +70,19 @@ const Known kLog[] = {
     {0x3F7FFFFFu, 0xB3800000u},  // 1 - 2^-24 -> -2^-24
     {0x7F812345u, 0x7FC12345u},  // signalling NaN, quieted
     {0xFFC00001u, 0xFFC00001u},  // negative quiet NaN, kept
+    // The inputs whose exact value lies nearest a float rounding boundary (exhaustive run).
+    {0x65D890D3u, 0x4254D1F9u},  // log(1.27837837e+23) = 53.2050514, 5.65e-11 float spacings from a boundary
+    {0x4C5D65A5u, 0x418F034Bu},  // log(58037908) = 17.8766079, 8.22e-11 float spacings from a boundary
+    {0x4D604EBEu, 0x419A352Cu},  // log(235203552) = 19.2759628, 1.43e-10 float spacings from a boundary
+    {0x41178FEBu, 0x400FE5E7u},  // log(9.47263622) = 2.24840713, 3.45e-10 float spacings from a boundary
+    {0x1F116AB8u, 0xC233B53Eu},  // log(3.079322e-20) = -44.9269943, 4.24e-10 float spacings from a boundary
+    {0x66A8C860u, 0x42595E46u},  // log(3.98526918e+23) = 54.3420639, 4.33e-10 float spacings from a boundary
+    {0x3C413D3Au, 0xC08E158Fu},  // log(0.0117943827) = -4.44013166, 5.74e-10 float spacings from a boundary
+    {0x6F31A8ECu, 0x42845A89u},  // log(5.49830608e+28) = 66.1768265, 8.5e-10 float spacings from a boundary
+    {0x38DCBE38u, 0xC1128BA4u},  // log(0.000105258485) = -9.15909195, 1.03e-09 float spacings from a boundary
+    {0x4665A9A6u, 0x41198725u},  // log(14698.4121) = 9.59549427, 1.36e-09 float spacings from a boundary
+    {0x5EE8984Eu, 0x422E4A21u},  // log(8.38011589e+18) = 43.5723915, 1.41e-09 float spacings from a boundary
+    {0x3BF86EF0u, 0xC09C399Eu},  // log(0.00758158416) = -4.88203335, 1.53e-09 float spacings from a boundary
 };
 
 const Known kSigmoid[] = {
