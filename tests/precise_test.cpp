@@ -98,6 +98,19 @@ const Known kSigmoid[] = {
     {0xC2CFF1B5u, 0x00000000u},  // -103.972084 -> +0
     {0xC2AEAC4Fu, 0x00800026u},  // -87.3365402 -> 1.17549968e-38
     {0x00000001u, 0x3F000000u},  // 2^-149 -> 0.5
+    // The inputs whose exact value lies nearest a float rounding boundary (exhaustive run).
+    {0xB3800000u, 0x3F000000u},  // sigmoid(-5.96046448e-08) = 0.5, 1.48e-16 float spacings from a boundary
+    {0x34000000u, 0x3F000000u},  // sigmoid(1.1920929e-07) = 0.5, 5.92e-16 float spacings from a boundary
+    {0xB4400000u, 0x3EFFFFFFu},  // sigmoid(-1.78813934e-07) = 0.49999997, 4e-15 float spacings from a boundary
+    {0x34C00000u, 0x3F000001u},  // sigmoid(3.57627869e-07) = 0.50000006, 1.6e-14 float spacings from a boundary
+    {0xB4A00000u, 0x3EFFFFFEu},  // sigmoid(-2.98023224e-07) = 0.49999994, 1.85e-14 float spacings from a boundary
+    {0xB4E00000u, 0x3EFFFFFDu},  // sigmoid(-4.17232513e-07) = 0.499999911, 5.08e-14 float spacings from a boundary
+    {0x35200000u, 0x3F000002u},  // sigmoid(5.96046448e-07) = 0.500000119, 7.4e-14 float spacings from a boundary
+    {0xB5100000u, 0x3EFFFFFCu},  // sigmoid(-5.36441803e-07) = 0.499999881, 1.08e-13 float spacings from a boundary
+    {0xB5300000u, 0x3EFFFFFBu},  // sigmoid(-6.55651093e-07) = 0.499999851, 1.97e-13 float spacings from a boundary
+    {0x35600000u, 0x3F000003u},  // sigmoid(8.34465027e-07) = 0.500000179, 2.03e-13 float spacings from a boundary
+    {0xB5500000u, 0x3EFFFFFAu},  // sigmoid(-7.74860382e-07) = 0.499999821, 3.25e-13 float spacings from a boundary
+    {0x35900000u, 0x3F000004u},  // sigmoid(1.07288361e-06) = 0.500000238, 4.32e-13 float spacings from a boundary
 };
 
 const Known kTanh[] = {
@@ -114,6 +127,19 @@ const Known kTanh[] = {
     {0xC1102CB4u, 0xBF800000u},  // -9.01091385 -> exactly -1
     {0x39800000u, 0x39800000u},  // 2^-12 -> 2^-12
     {0xB9800001u, 0xB9800001u},  // -(2^-12 + 2^-35) -> itself
+    // The inputs whose exact value lies nearest a float rounding boundary (exhaustive run).
+    {0x3AC37DE2u, 0x3AC37DD9u},  // tanh(0.00149148353) = 0.00149148249, 9.38e-09 float spacings from a boundary
+    {0xBAC37DE2u, 0xBAC37DD9u},  // tanh(-0.00149148353) = -0.00149148249, 9.38e-09 float spacings from a boundary
+    {0x3EEE0566u, 0x3EDE3CBEu},  // tanh(0.464884937) = 0.434057176, 1.7e-08 float spacings from a boundary
+    {0xBEEE0566u, 0xBEDE3CBEu},  // tanh(-0.464884937) = -0.434057176, 1.7e-08 float spacings from a boundary
+    {0x3CD41B91u, 0x3CD40F70u},  // tanh(0.0258920509) = 0.0258862674, 2.35e-08 float spacings from a boundary
+    {0xBCD41B91u, 0xBCD40F70u},  // tanh(-0.0258920509) = -0.0258862674, 2.35e-08 float spacings from a boundary
+    {0x40ACB4D0u, 0x3F7FFD50u},  // tanh(5.39707184) = 0.999958992, 2.57e-08 float spacings from a boundary
+    {0xC0ACB4D0u, 0xBF7FFD50u},  // tanh(-5.39707184) = -0.999958992, 2.57e-08 float spacings from a boundary
+    {0x40C5E8CAu, 0x3F7FFF71u},  // tanh(6.18466663) = 0.999991477, 3.39e-08 float spacings from a boundary
+    {0xC0C5E8CAu, 0xBF7FFF71u},  // tanh(-6.18466663) = -0.999991477, 3.39e-08 float spacings from a boundary
+    {0x3D7C3055u, 0x3D7BDEE1u},  // tanh(0.0615695305) = 0.0614918508, 3.43e-08 float spacings from a boundary
+    {0xBD7C3055u, 0xBD7BDEE1u},  // tanh(-0.0615695305) = -0.0614918508, 3.43e-08 float spacings from a boundary
 };
 
 template <std::size_t N, class E>
