@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel_of.h"
+
 namespace py = pybind11;
 
 namespace {
@@ -30,14 +32,18 @@ struct TFunction {
     TKernelD Double[2];
 };
 
-const TFunction kExp{"exp", {NOrvex::Exp<false, false>, NOrvex::Exp<true, false>},
-                     {NOrvex::Exp<false, false>, NOrvex::Exp<true, false>}};
-const TFunction kLog{"log", {NOrvex::Log<false, false>, NOrvex::Log<true, false>},
-                     {NOrvex::Log<false, false>, NOrvex::Log<true, false>}};
-const TFunction kSigmoid{"sigmoid", {NOrvex::Sigmoid<false, false>, NOrvex::Sigmoid<true, false>},
-                         {NOrvex::Sigmoid<false, false>, NOrvex::Sigmoid<true, false>}};
-const TFunction kTanh{"tanh", {NOrvex::Tanh<false, false>, NOrvex::Tanh<true, false>},
-                      {NOrvex::Tanh<false, false>, NOrvex::Tanh<true, false>}};
+// A function of the registry (src/registry.h): its C name and its public entry points.
+template <NOrvex::NRegistry::EFunction F> constexpr TFunction FunctionOf() {
+    using namespace NOrvex::NRegistry;
+    return {Info(F).name,
+            {EntryOf<F, VariantOf(false), false, float>::value, EntryOf<F, VariantOf(true), false, float>::value},
+            {EntryOf<F, VariantOf(false), false, double>::value, EntryOf<F, VariantOf(true), false, double>::value}};
+}
+
+const TFunction kExp = FunctionOf<NOrvex::NRegistry::EFunction::Exp>();
+const TFunction kLog = FunctionOf<NOrvex::NRegistry::EFunction::Log>();
+const TFunction kSigmoid = FunctionOf<NOrvex::NRegistry::EFunction::Sigmoid>();
+const TFunction kTanh = FunctionOf<NOrvex::NRegistry::EFunction::Tanh>();
 
 // Below this many elements the kernel takes less time than handing the interpreter lock to another
 // thread and back, so small calls keep it.

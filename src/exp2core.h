@@ -13,14 +13,17 @@
 
 #include <cstdint>
 
+#include "registry.h"
 #include "simd.h"
 
 namespace NOrvex {
 namespace {
 
-template <class T, bool Exact> struct Exp2Constants;
+using NRegistry::EVariant;
 
-template <> struct Exp2Constants<float, false> {
+template <class T, EVariant Variant> struct Exp2Constants;
+
+template <> struct Exp2Constants<float, EVariant::Fast> {
     static constexpr std::uint32_t kUpper = 0x43000000;  // 128.0
     static constexpr std::uint32_t kLower = 0xC2FE0000;  // -127.0
     static constexpr std::uint32_t kP0 = 0xBE9D2AE5;     // -0.306967884
@@ -29,7 +32,7 @@ template <> struct Exp2Constants<float, false> {
     static constexpr std::uint32_t kOne = 0x3F800000;    // 1.0
 };
 
-template <> struct Exp2Constants<float, true> {
+template <> struct Exp2Constants<float, EVariant::Exact> {
     static constexpr std::uint32_t kUpper = 0x43000000;  // 128.0
     static constexpr std::uint32_t kLower = 0xC3160000;  // -150.0
     static constexpr std::uint32_t kP0 = 0xBE9D1BD5;     // -0.306852967
@@ -49,7 +52,7 @@ template <> struct Exp2Constants<float, true> {
 // no correction, and the threshold test folds the offset into its constant.
 constexpr std::uint64_t kRoundBits = 0x4338000000000000;  // 6755399441055744.0 = 1.5 * 2^52
 
-template <> struct Exp2Constants<double, false> {
+template <> struct Exp2Constants<double, EVariant::Fast> {
     static constexpr std::uint64_t kUpper = 0x4090000000000000;  // 1024.0
     static constexpr std::uint64_t kLower = 0xC08FF80000000000;  // -1023.0
     static constexpr std::uint64_t kP0 = 0xBFD3A55C9A802161;     // -0.30696787918033946
@@ -58,7 +61,7 @@ template <> struct Exp2Constants<double, false> {
     static constexpr std::uint64_t kOne = 0x3FF0000000000000;    // 1.0
 };
 
-template <> struct Exp2Constants<double, true> {
+template <> struct Exp2Constants<double, EVariant::Exact> {
     static constexpr std::uint64_t kUpper = 0x4090000000000000;  // 1024.0
     static constexpr std::uint64_t kLower = 0xC090CC0000000000;  // -1075.0
     static constexpr std::uint64_t kP0 = 0xBFD3A37A022642B8;     // -0.30685281953723686
@@ -76,10 +79,10 @@ template <> struct Exp2Constants<double, true> {
 
 // (p(f), to be multiplied by d = f - f^2): the polynomial of each form, as fused steps on AVX2
 // and as the same order of rounded products and sums on AVX.
-template <class W, bool Exact>
+template <class W, EVariant Variant>
 ORVEX_INLINE typename W::V Exp2Polynomial(typename W::V f, typename W::V f2) {
-    using K = Exp2Constants<typename W::T, Exact>;
-    if constexpr (!Exact) {
+    using K = Exp2Constants<typename W::T, Variant>;
+    if constexpr (Variant == EVariant::Fast) {
         const auto q = W::MulAdd(W::Splat(K::kP1), f, W::Splat(K::kP0));
         return W::MulAdd(W::Splat(K::kP2), f2, q);
     } else if constexpr (sizeof(typename W::T) == 4) {
@@ -99,9 +102,9 @@ ORVEX_INLINE typename W::V Exp2Polynomial(typename W::V f, typename W::V f2) {
     }
 }
 
-template <class W, bool Exact>
+template <class W, EVariant Variant>
 ORVEX_INLINE typename W::V Exp2Core(typename W::V y0) {
-    using K = Exp2Constants<typename W::T, Exact>;
+    using K = Exp2Constants<typename W::T, Variant>;
     // The constant is the second operand of MIN/MAX, so a NaN y0 becomes the constant.
     auto y = W::Min(y0, W::Splat(K::kUpper));
     y = W::Max(y, W::Splat(K::kLower));
@@ -115,9 +118,9 @@ ORVEX_INLINE typename W::V Exp2Core(typename W::V y0) {
     }
     const auto f2 = W::Mul(f, f);
     const auto d = W::Sub(f, f2);
-    auto m = W::MulAdd(Exp2Polynomial<W, Exact>(f, f2), d, f);
+    auto m = W::MulAdd(Exp2Polynomial<W, Variant>(f, f2), d, f);
     m = W::Add(m, W::Splat(K::kOne));
-    if constexpr (!Exact) {
+    if constexpr (Variant == EVariant::Fast) {
         return W::AddToExponent(m, i);
     } else {
         const auto t = W::SignMask(W::AsFloat(W::AddI(i, W::SplatI(K::kThresholdAdd))));

@@ -27,31 +27,31 @@ template <class T> constexpr auto kOne = ForType<T>(0x3F800000, 0x3FF00000000000
 template <class T> constexpr auto kTwo = ForType<T>(0x40000000, 0x4000000000000000);            // 2.0
 template <class T> constexpr auto kMinusOne = ForType<T>(0xBF800000, 0xBFF0000000000000);       // -1.0
 
-template <bool Exact> struct ExpOp : ZeroFiller {
+template <EVariant Variant> struct ExpOp : ZeroFiller {
     static constexpr int kVectorsPerPass = 4;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using T = typename W::T;
-        return Exp2Core<W, Exact>(W::Mul(x, W::Splat(kLog2e<T>)));
+        return Exp2Core<W, Variant>(W::Mul(x, W::Splat(kLog2e<T>)));
     }
 };
 
 // -log2 e is the exact negation of log2 e, so e is the exponential kernel's e^-x bit for bit.
-template <bool Exact> struct SigmoidOp : ZeroFiller {
+template <EVariant Variant> struct SigmoidOp : ZeroFiller {
     static constexpr int kVectorsPerPass = 4;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using T = typename W::T;
-        const auto e = Exp2Core<W, Exact>(W::Mul(x, W::Splat(kMinusLog2e<T>)));
+        const auto e = Exp2Core<W, Variant>(W::Mul(x, W::Splat(kMinusLog2e<T>)));
         const auto one = W::Splat(kOne<T>);
         return W::Div(one, W::Add(one, e));
     }
 };
 
 // Absolute, not relative accuracy near 0, and no odd symmetry: the sign of x is never copied.
-template <bool Exact> struct TanhOp : ZeroFiller {
+template <EVariant Variant> struct TanhOp : ZeroFiller {
     static constexpr int kVectorsPerPass = 4;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using T = typename W::T;
-        const auto e = Exp2Core<W, Exact>(W::Mul(x, W::Splat(kMinus2Log2e<T>)));
+        const auto e = Exp2Core<W, Variant>(W::Mul(x, W::Splat(kMinus2Log2e<T>)));
         const auto w = W::Div(W::Splat(kTwo<T>), W::Add(W::Splat(kOne<T>), e));
         return W::Add(w, W::Splat(kMinusOne<T>));
     }

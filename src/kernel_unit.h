@@ -1,29 +1,33 @@
-// Defines one vector kernel family, float and double, in all four <Exact, AlignedOutput> variants,
-// on top of the frame. Used by the tier units under avx/ and avx2/, which are built with their
-// tier's flags; everything the definitions call has internal linkage.
+// Defines one vector kernel family, float and double, in every variant of registry.h and both
+// AlignedOutput forms, on top of the frame. Used by the tier units under avx/, avx2/ and avx512/,
+// which are built with their tier's flags; everything the definitions call has internal linkage.
+//
+//   ORVEX_DEFINE_KERNEL(ExpAvx2, ExpOp, TierAvx2)   defines NOrvex::ExpAvx2<Exact, AlignedOutput>
+//                                                   as RunFrame<ExpOp<variant of Exact>, TierAvx2, ...>
 #ifndef ORVEX_SRC_KERNEL_UNIT_H
 #define ORVEX_SRC_KERNEL_UNIT_H
 
 #include "frame.h"
 #include "orvex/orvex.h"
+#include "registry.h"
 
-#define ORVEX_DEFINE_KERNEL(Name, Op, Tier)                                                       \
-    template <bool Exact, bool AlignedOutput>                                                     \
-    void Name(const float* src, size_t count, float* dst) {                                       \
-        RunFrame<Op<Exact>, Tier, AlignedOutput>(src, count, dst);                                \
-    }                                                                                             \
-    template <bool Exact, bool AlignedOutput>                                                     \
-    void Name(const double* src, size_t count, double* dst) {                                     \
-        RunFrame<Op<Exact>, Tier, AlignedOutput>(src, count, dst);                                \
-    }                                                                                             \
-    template void Name<false, false>(const float*, size_t, float*);                               \
-    template void Name<false, true>(const float*, size_t, float*);                                \
-    template void Name<true, false>(const float*, size_t, float*);                                \
-    template void Name<true, true>(const float*, size_t, float*);                                 \
-    template void Name<false, false>(const double*, size_t, double*);                             \
-    template void Name<false, true>(const double*, size_t, double*);                              \
-    template void Name<true, false>(const double*, size_t, double*);                              \
-    template void Name<true, true>(const double*, size_t, double*);
+#define ORVEX_INSTANTIATE_KERNEL(Variant, name, Exact, cInfix, T, type, Name) \
+    template void Name<Exact, false>(const T*, size_t, T*);                    \
+    template void Name<Exact, true>(const T*, size_t, T*);
+#define ORVEX_DEFINE_KERNEL_TYPE(T, type, Name, Op, Tier)                                             \
+    template <bool Exact, bool AlignedOutput>                                                         \
+    void Name(const T* src, size_t count, T* dst) {                                                   \
+        RunFrame<Op<NRegistry::VariantOf(Exact)>, Tier, AlignedOutput>(src, count, dst);              \
+    }                                                                                                 \
+    ORVEX_FOR_EACH_VARIANT(ORVEX_INSTANTIATE_KERNEL, T, type, Name)
+#define ORVEX_DEFINE_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_KERNEL_TYPE, Name, Op, Tier)
+
+
+// A named variant's kernel, float and double, e.g.
+//   ORVEX_DEFINE_NAMED_KERNEL(ExpPreciseAvx2, ExpOp<EVariant::Precise>, TierAvx2)
+#define ORVEX_DEFINE_NAMED_KERNEL_TYPE(T, type, Name, Op, Tier) \
+    void Name(const T* src, size_t count, T* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
+#define ORVEX_DEFINE_NAMED_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_KERNEL_TYPE, Name, Op, Tier)
 
 // One precise float kernel (precise.h): a plain function, with unaligned stores whatever dst's
 // alignment, like the AVX-512 kernels.

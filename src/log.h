@@ -16,12 +16,15 @@
 #include <cstdint>
 
 #include "frame.h"
+#include "registry.h"
 #include "simd.h"
 
 namespace NOrvex {
 namespace {
 
-template <class T, bool Exact> struct LogConstants;
+using NRegistry::EVariant;
+
+template <class T, EVariant Variant> struct LogConstants;
 
 struct LogFloatCommon {
     static constexpr std::uint32_t kFractionMask = 0x007FFFFF;
@@ -42,14 +45,14 @@ struct LogFloatCommon {
     static constexpr std::uint32_t kPrescaleExp = 0xC1B80000;  // -23.0
 };
 
-template <> struct LogConstants<float, false> : LogFloatCommon {
+template <> struct LogConstants<float, EVariant::Fast> : LogFloatCommon {
     static constexpr std::uint32_t kA3 = 0xBE1392C4;  // -0.144114554
     static constexpr std::uint32_t kA2 = 0x3E520093;  // 0.205080315
     static constexpr std::uint32_t kA1 = 0xBE7CDBEB;  // -0.24693267
     static constexpr std::uint32_t kA0 = 0x3EA79B27;  // 0.327355593
 };
 
-template <> struct LogConstants<float, true> : LogFloatCommon {
+template <> struct LogConstants<float, EVariant::Exact> : LogFloatCommon {
     static constexpr std::uint32_t kB5 = 0xBDD0650B;  // -0.101755224
     static constexpr std::uint32_t kB4 = 0x3E1AAEDD;  // 0.151057675
     static constexpr std::uint32_t kB3 = 0xBE2AC6EB;  // -0.166774437
@@ -78,14 +81,14 @@ struct LogDoubleCommon {
     static constexpr std::uint64_t kPrescaleExp = 0xC04A000000000000;  // -52.0
 };
 
-template <> struct LogConstants<double, false> : LogDoubleCommon {
+template <> struct LogConstants<double, EVariant::Fast> : LogDoubleCommon {
     static constexpr std::uint64_t kA3 = 0xBFC272588C0CE8DA;  // -0.14411455953979307
     static constexpr std::uint64_t kA2 = 0x3FCA40125D219C31;  // 0.20508031413484809
     static constexpr std::uint64_t kA1 = 0xBFCF9B7D6A9CF9D9;  // -0.24693267541620292
     static constexpr std::uint64_t kA0 = 0x3FD4F364D7DAA3C1;  // 0.32735558585642016
 };
 
-template <> struct LogConstants<double, true> : LogDoubleCommon {
+template <> struct LogConstants<double, EVariant::Exact> : LogDoubleCommon {
     static constexpr std::uint64_t kB7 = 0xBFB39F38ED19069B;  // -0.076648290524668303
     static constexpr std::uint64_t kB6 = 0x3FBEDAE584C40F39;  // 0.12052759639123857
     static constexpr std::uint64_t kB5 = 0xBFC04C1D2D6A4F64;  // -0.12732281415503188
@@ -96,10 +99,10 @@ template <> struct LogConstants<double, true> : LogDoubleCommon {
     static constexpr std::uint64_t kB0 = 0x3FD4F43014AFF194;  // 0.32740404148332769
 };
 
-template <class W, bool Exact>
+template <class W, EVariant Variant>
 ORVEX_INLINE typename W::V LogPolynomial(typename W::V f, typename W::V f2) {
-    using K = LogConstants<typename W::T, Exact>;
-    if constexpr (!Exact) {
+    using K = LogConstants<typename W::T, Variant>;
+    if constexpr (Variant == EVariant::Fast) {
         const auto p1 = W::MulAdd(W::Splat(K::kA3), f, W::Splat(K::kA2));
         const auto p2 = W::MulAdd(W::Splat(K::kA1), f, W::Splat(K::kA0));
         return W::MulAdd(p1, f2, p2);
@@ -120,18 +123,18 @@ ORVEX_INLINE typename W::V LogPolynomial(typename W::V f, typename W::V f2) {
     }
 }
 
-template <bool Exact> struct LogOp : OneFiller {
+template <EVariant Variant> struct LogOp : OneFiller {
     static constexpr int kVectorsPerPass = 2;
 
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
-        using K = LogConstants<typename W::T, Exact>;
+        using K = LogConstants<typename W::T, Variant>;
         using V = typename W::V;
         constexpr bool kFloat = sizeof(typename W::T) == 4;
         constexpr int kExponentShift = W::kMantissaBits;
 
         V scaled = x;
         V adjust = W::Zero();
-        if constexpr (Exact) {
+        if constexpr (Variant == EVariant::Exact) {
             // +0 and positive subnormals: sign and exponent field all zero.
             const auto tiny = W::CmpEqIMask(W::template ShrI<kExponentShift>(W::AsInt(x)), W::AsInt(W::Zero()));
             if (__builtin_expect(W::AnyLane(tiny), 0)) {
@@ -149,7 +152,7 @@ template <bool Exact> struct LogOp : OneFiller {
             const auto k = W::template ShrI<kExponentShift>(b);
             e = W::Sub(W::AsFloat(W::AddI(k, W::SplatI(K::kOffsetMinusBias))), W::Splat(K::kOffset));
         }
-        if constexpr (Exact) {
+        if constexpr (Variant == EVariant::Exact) {
             e = W::Add(adjust, e);
         }
         const auto m = W::AndOr(W::AsFloat(b), W::Splat(K::kFractionMask), W::Splat(K::kHalf));
@@ -161,7 +164,7 @@ template <bool Exact> struct LogOp : OneFiller {
         const auto f = W::Add(mr, W::Splat(K::kMinusOne));
 
         const auto f2 = W::Mul(f, f);
-        const auto p = LogPolynomial<W, Exact>(f, f2);
+        const auto p = LogPolynomial<W, Variant>(f, f2);
         const auto t = W::MulAdd(mr, W::Splat(K::kC), f2);
         const auto u = W::Mul(f, W::Splat(K::kL1));
         const auto v = W::MulSub(p, t, u);

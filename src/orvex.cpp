@@ -1,67 +1,72 @@
-// The public entry points: each reads the tier chosen for this process and tail-calls exactly one
-// kernel with its arguments unchanged. Baseline code.
-//
-// The choice is made once, from the cached probes HaveAvx512(), HaveAvx2() and HaveAvx(), on a
-// cold path taken by the first calls, and kept in one process-wide byte. A dispatch then costs one
-// relaxed load, a compare or two and a direct jump; it does not pass the three function-local
-// statics' initialisation guards on every call. Racing first callers all compute the same value from the
-// same cached flags, so the plain relaxed store needs no further ordering.
-#include <atomic>
+// The public entry points: each reads the tier chosen for this process (tier_choice.h) and
+// tail-calls exactly one kernel with its arguments unchanged. Baseline code.
+#include <cstddef>
 
+#include "kernel_of.h"
 #include "orvex/orvex.h"
+#include "tier_choice.h"
 
 namespace NOrvex {
+namespace NDetail {
+
+std::atomic<unsigned char> chosenTier{NRegistry::kTierCount};
+
+__attribute__((noinline, cold)) NRegistry::ETier ChooseTier() {
+#define ORVEX_TIER_PROBE(Name, name, Probe, ...) &Probe,
+    static constexpr bool (*kProbes[])() = {ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_TIER_PROBE)};
+#undef ORVEX_TIER_PROBE
+    std::size_t tier = 0;
+    while (tier < NRegistry::kVectorTierCount && !kProbes[tier]()) ++tier;
+    chosenTier.store(static_cast<unsigned char>(tier), std::memory_order_relaxed);
+    return static_cast<NRegistry::ETier>(tier);
+}
+
+}  // namespace NDetail
+
 namespace {
 
-enum class ETier : unsigned char { Unknown, Plain, Avx, Avx2, Avx512 };
+using namespace NRegistry;
 
-std::atomic<ETier> chosenTier{ETier::Unknown};
-static_assert(std::atomic<ETier>::is_always_lock_free, "a lock-free byte");
-
-__attribute__((noinline, cold)) void ChooseTier() {
-    const ETier tier = HaveAvx512() ? ETier::Avx512 : HaveAvx2() ? ETier::Avx2 : HaveAvx() ? ETier::Avx : ETier::Plain;
-    chosenTier.store(tier, std::memory_order_relaxed);
+// The tiers are tested best first, so the machines that matter most pay one compare; an unset
+// choice matches none of them, is made, and the call starts over.
+template <EFunction F, EVariant V, bool AlignedOutput, class T, std::size_t I = 0>
+inline __attribute__((always_inline)) void Route(unsigned char tier, const T* src, size_t count, T* dst) {
+    if constexpr (I < kTierCount) {
+        if (tier == I) return KernelOf<F, static_cast<ETier>(I), V, AlignedOutput, T>::value(src, count, dst);
+        return Route<F, V, AlignedOutput, T, I + 1>(tier, src, count, dst);
+    } else {
+        NDetail::ChooseTier();
+        return EntryOf<F, V, AlignedOutput, T>::value(src, count, dst);
+    }
 }
 
 }  // namespace
 
-// The tiers are tested best first, so the machines that matter most pay one compare; an unset
-// choice matches none of them, is made, and the call starts over.
-#define ORVEX_DEFINE_DISPATCH(Name, T)                                                            \
-    template <bool Exact, bool AlignedOutput>                                                     \
-    void Name(const T* src, size_t count, T* dst) {                                               \
-        const ETier tier = chosenTier.load(std::memory_order_relaxed);                            \
-        if (tier == ETier::Avx512) return Name##Avx512<Exact, AlignedOutput>(src, count, dst);    \
-        if (tier == ETier::Avx2) return Name##Avx2<Exact, AlignedOutput>(src, count, dst);        \
-        if (tier == ETier::Avx) return Name##Avx<Exact, AlignedOutput>(src, count, dst);          \
-        if (tier == ETier::Plain) return Name##Plain(src, count, dst);                            \
-        ChooseTier();                                                                             \
-        return Name<Exact, AlignedOutput>(src, count, dst);                                       \
-    }                                                                                             \
-    template void Name<false, false>(const T*, size_t, T*);                                       \
-    template void Name<false, true>(const T*, size_t, T*);                                        \
-    template void Name<true, false>(const T*, size_t, T*);                                        \
-    template void Name<true, true>(const T*, size_t, T*);
+#define ORVEX_INSTANTIATE_ENTRY(Variant, name, Exact, cInfix, T, Fn) \
+    template void Fn<Exact, false>(const T*, size_t, T*);            \
+    template void Fn<Exact, true>(const T*, size_t, T*);
+#define ORVEX_DEFINE_ENTRY(T, type, Fn)                                                              \
+    template <bool Exact, bool AlignedOutput>                                                        \
+    void Fn(const T* src, size_t count, T* dst) {                                                    \
+        return Route<EFunction::Fn, VariantOf(Exact), AlignedOutput>(                                \
+            NDetail::chosenTier.load(std::memory_order_relaxed), src, count, dst);                   \
+    }                                                                                                \
+    ORVEX_FOR_EACH_VARIANT(ORVEX_INSTANTIATE_ENTRY, T, Fn)
+#define ORVEX_DEFINE_ENTRIES(Fn, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_ENTRY, Fn)
 
-ORVEX_DEFINE_DISPATCH(Exp, float)
-ORVEX_DEFINE_DISPATCH(Exp, double)
-ORVEX_DEFINE_DISPATCH(Log, float)
-ORVEX_DEFINE_DISPATCH(Log, double)
-ORVEX_DEFINE_DISPATCH(Sigmoid, float)
-ORVEX_DEFINE_DISPATCH(Sigmoid, double)
-ORVEX_DEFINE_DISPATCH(Tanh, float)
-ORVEX_DEFINE_DISPATCH(Tanh, double)
+ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_ENTRIES)
 
-// The precise class: one float kernel per tier, each giving the same bits.
+// The precise class: one float kernel per tier, each giving the same bits; the tier chosen once
+// per process, as for the other entry points.
 #define ORVEX_DEFINE_PRECISE_DISPATCH(Name)                                                       \
     void Name(const float* src, size_t count, float* dst) {                                       \
-        const ETier tier = chosenTier.load(std::memory_order_relaxed);                            \
-        if (tier == ETier::Avx512) return Name##Avx512(src, count, dst);                          \
-        if (tier == ETier::Avx2) return Name##Avx2(src, count, dst);                              \
-        if (tier == ETier::Avx) return Name##Avx(src, count, dst);                                \
-        if (tier == ETier::Plain) return Name##Plain(src, count, dst);                            \
-        ChooseTier();                                                                             \
-        return Name(src, count, dst);                                                             \
+        switch (NDetail::ChosenTier()) {                                                          \
+            case ETier::Avx512: return Name##Avx512(src, count, dst);                             \
+            case ETier::Avx2: return Name##Avx2(src, count, dst);                                 \
+            case ETier::Avx: return Name##Avx(src, count, dst);                                   \
+            case ETier::Plain: break;                                                             \
+        }                                                                                         \
+        return Name##Plain(src, count, dst);                                                      \
     }
 
 ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise)
@@ -69,7 +74,21 @@ ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise)
 ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise)
 ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise)
 
-#undef ORVEX_DEFINE_DISPATCH
 #undef ORVEX_DEFINE_PRECISE_DISPATCH
+// The named variants' entry points, e.g. ExpPrecise.
+#define ORVEX_DEFINE_NAMED_ENTRY(T, type, Fn, Variant)                                              \
+    void Fn##Variant(const T* src, size_t count, T* dst) {                                          \
+        return Route<EFunction::Fn, EVariant::Variant, false>(NDetail::chosenTier.load(std::memory_order_relaxed), \
+                                                              src, count, dst);                     \
+    }
+#define ORVEX_DEFINE_NAMED_ENTRIES(Fn, fn, Variant, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_ENTRY, Fn, Variant)
+
+ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
+
+#undef ORVEX_INSTANTIATE_ENTRY
+#undef ORVEX_DEFINE_ENTRY
+#undef ORVEX_DEFINE_ENTRIES
+#undef ORVEX_DEFINE_NAMED_ENTRY
+#undef ORVEX_DEFINE_NAMED_ENTRIES
 
 }  // namespace NOrvex

@@ -1,4 +1,4 @@
-// The C interface: every one of its 32 functions gives exactly the bits of the C++ entry point it
+// The C interface: every one of its functions gives exactly the bits of the C++ entry point it
 // names, and orvex_tier names the tier the entry points route to.
 #include <gtest/gtest.h>
 
@@ -15,32 +15,40 @@ namespace {
 using namespace NOrvexTest;
 
 struct CRow {
-    Func fn;
+    EFunction fn;
     const char* name32;
     KernelFn<float> c32, cpp32;
     const char* name64;
     KernelFn<double> c64, cpp64;
 };
 
-#define ORVEX_C_ROW(func, Func_, exact, E, aligned, A)                                             \
-    CRow {                                                                                        \
-        Func::Func_, "orvex_" #func #exact "_f32" #aligned, &orvex_##func##exact##_f32##aligned,   \
-            &NOrvex::Func_<E, A>, "orvex_" #func #exact "_f64" #aligned,                           \
-            &orvex_##func##exact##_f64##aligned, &NOrvex::Func_<E, A>                              \
-    }
-#define ORVEX_C_ROWS4(func, Func_)                                                                 \
-    ORVEX_C_ROW(func, Func_, , false, , false), ORVEX_C_ROW(func, Func_, , false, _aligned, true), \
-        ORVEX_C_ROW(func, Func_, _exact, true, , false),                                           \
-        ORVEX_C_ROW(func, Func_, _exact, true, _aligned, true)
+// Every function of the registry in every variant, unaligned and aligned.
+#define ORVEX_C_ROW(func, Func_, cInfix, E, aligned, A)                                           \
+    CRow{EFunction::Func_,                                                                        \
+         "orvex_" #func #cInfix "_f32" #aligned,                                                  \
+         &orvex_##func##cInfix##_f32##aligned,                                                    \
+         &NOrvex::Func_<E, A>,                                                                    \
+         "orvex_" #func #cInfix "_f64" #aligned,                                                  \
+         &orvex_##func##cInfix##_f64##aligned,                                                    \
+         &NOrvex::Func_<E, A>},
+#define ORVEX_C_ROWS(Variant, name, E, cInfix, Func_, func) \
+    ORVEX_C_ROW(func, Func_, cInfix, E, , false) ORVEX_C_ROW(func, Func_, cInfix, E, _aligned, true)
+#define ORVEX_C_FUNCTION_ROWS(Func_, func, ...) ORVEX_FOR_EACH_VARIANT(ORVEX_C_ROWS, Func_, func)
 
-const CRow kRows[] = {
-    ORVEX_C_ROWS4(exp, Exp),
-    ORVEX_C_ROWS4(log, Log),
-    ORVEX_C_ROWS4(sigmoid, Sigmoid),
-    ORVEX_C_ROWS4(tanh, Tanh),
-};
+// A named variant's C functions, each the C++ entry point of that name (orvex_exp_precise_f32 and
+// ExpPrecise).
+#define ORVEX_C_NAMED_ROW(Func_, func, Variant, cInfix, ...)                                   \
+    CRow{EFunction::Func_,                                                                    \
+         "orvex_" #func #cInfix "_f32",                                                       \
+         &orvex_##func##cInfix##_f32,                                                         \
+         &NOrvex::Func_##Variant,                                                             \
+         "orvex_" #func #cInfix "_f64",                                                       \
+         &orvex_##func##cInfix##_f64,                                                         \
+         &NOrvex::Func_##Variant},
 
-template <class T> void CheckSameBits(const char* name, Func fn, KernelFn<T> c, KernelFn<T> cpp) {
+const CRow kRows[] = {ORVEX_FOR_EACH_FUNCTION(ORVEX_C_FUNCTION_ROWS) ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_C_NAMED_ROW)};
+
+template <class T> void CheckSameBits(const char* name, EFunction fn, KernelFn<T> c, KernelFn<T> cpp) {
     // Special values and ordinary ones of the function's range, then random bit patterns; an
     // odd count, so that every kernel's tail runs too.
     std::vector<T> input = MixedInputs<T>(fn, 3001, 21, 2);
@@ -63,8 +71,7 @@ TEST(CInterface, EveryFunctionGivesItsEntryPointsBits) {
 }
 
 TEST(CInterface, TierIsTheDispatchedOne) {
-    const CpuExpectation cpu = ExpectedCpu();
-    EXPECT_EQ(std::string(orvex_tier()), cpu.avx512 ? "avx512" : cpu.avx2 ? "avx2" : cpu.avx ? "avx" : "plain");
+    EXPECT_EQ(std::string(orvex_tier()), NOrvex::NRegistry::Info(ExpectedTier()).name);
 }
 
 }  // namespace

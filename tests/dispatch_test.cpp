@@ -17,23 +17,14 @@ namespace {
 using namespace NOrvexTest;
 
 template <class T> void CheckRoute(const KernelRow& entry) {
-    const CpuExpectation cpu = ExpectedCpu();
     // Bit patterns and mixed values: enough inputs where the AVX and AVX2 kernels differ.
     std::vector<T> input = RandomBitPatterns<T>(2000, 3);
-    const std::vector<T> mixed = MixedInputs<T>(entry.fn, 4000, 4, 1);
+    const std::vector<T> mixed = MixedInputs<T>(entry.function, 4000, 4, 1);
     input.insert(input.end(), mixed.begin(), mixed.end());
     alignas(32) static T got[8000];
     alignas(32) static T want[8000];
     Pick<T>(entry)(input.data(), input.size(), got);
-    if (cpu.avx512) {
-        Pick<T>(FindKernel(entry.fn, Level::Avx512, entry.exact, entry.aligned))(input.data(), input.size(), want);
-    } else if (cpu.avx2) {
-        Pick<T>(FindKernel(entry.fn, Level::Avx2, entry.exact, entry.aligned))(input.data(), input.size(), want);
-    } else if (cpu.avx) {
-        Pick<T>(FindKernel(entry.fn, Level::Avx, entry.exact, entry.aligned))(input.data(), input.size(), want);
-    } else {
-        PickPlain<T>(entry)(input.data(), input.size(), want);
-    }
+    Routed<T>(entry)(input.data(), input.size(), want);
     for (size_t i = 0; i < input.size(); ++i) {
         ASSERT_EQ(Hex(Bits(got[i])), Hex(Bits(want[i]))) << entry.name << " input " << Hex(Bits(input[i]));
     }
@@ -48,6 +39,7 @@ TEST(Dispatch, EveryEntryPointRoutesToThisProcessorsTier) {
     ASSERT_EQ(NOrvex::HaveAvx512(), cpu.avx512);
     ASSERT_EQ(NOrvex::HaveAvx2(), cpu.avx2);
     ASSERT_EQ(NOrvex::HaveAvx(), cpu.avx);
+    ASSERT_EQ(NOrvex::NRegistry::DispatchedTier(), ExpectedTier());
     for (const KernelRow& entry : Dispatchers()) {
         CheckRoute<float>(entry);
         CheckRoute<double>(entry);
@@ -64,7 +56,7 @@ TEST(Concurrency, FirstDispatchesFromManyThreads) {
     for (const KernelRow& row : Dispatchers()) {
         if (!row.aligned) entries.push_back(row);
     }
-    const std::vector<float> input = MixedInputs<float>(Func::Exp, 300, 9, 1);
+    const std::vector<float> input = MixedInputs<float>(EFunction::Exp, 300, 9, 1);
     std::vector<std::vector<float>> out(kThreads, std::vector<float>(input.size()));
     std::vector<int> avx512(kThreads), avx2(kThreads), avx(kThreads);
     std::atomic<int> ready{0};
@@ -89,15 +81,7 @@ TEST(Concurrency, FirstDispatchesFromManyThreads) {
         EXPECT_EQ(avx[t], cpu.avx);
         const KernelRow& entry = entries[(t * 3) % entries.size()];
         std::vector<float> want(input.size());
-        const KernelRow& kernel = cpu.avx512 ? FindKernel(entry.fn, Level::Avx512, entry.exact, entry.aligned)
-                                  : cpu.avx2 ? FindKernel(entry.fn, Level::Avx2, entry.exact, entry.aligned)
-                                  : cpu.avx  ? FindKernel(entry.fn, Level::Avx, entry.exact, entry.aligned)
-                                             : entry;
-        if (cpu.avx) {
-            kernel.f32(input.data(), input.size(), want.data());
-        } else {
-            entry.plain32(input.data(), input.size(), want.data());
-        }
+        Routed<float>(entry)(input.data(), input.size(), want.data());
         for (size_t i = 0; i < input.size(); ++i) ASSERT_EQ(Bits(out[t][i]), Bits(want[i]));
     }
 }

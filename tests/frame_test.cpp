@@ -23,12 +23,6 @@ protected:
     }
 };
 
-template <class T> T Single(KernelFn<T> kernel, T x) {
-    T y;
-    kernel(&x, 1, &y);
-    return y;
-}
-
 // Every count from 0 to 2 * (elements per pass) + 1: a source ending at an unreadable page
 // (so its alignment varies with the count), a destination ending there too (or, for the aligned
 // variants, starting on a 64-byte boundary), and each element compared with a call on it alone.
@@ -39,7 +33,7 @@ template <class T> void CheckAllCounts(const KernelRow& row) {
     const size_t maxCount = 2 * row.vectorsPerPass * lanes + 1;
     for (size_t count = 0; count <= maxCount; ++count) {
         SCOPED_TRACE(testing::Message() << "count " << count);
-        const std::vector<T> input = MixedInputs<T>(row.fn, count, 1000 + count, 3);
+        const std::vector<T> input = MixedInputs<T>(row.function, count, 1000 + count, 3);
         const size_t bytes = count * sizeof(T);
         GuardedRegion srcRegion(bytes), dstRegion(bytes);
         T* src = static_cast<T*>(srcRegion.AtEnd(bytes));
@@ -69,9 +63,9 @@ TEST_P(Frame, EveryCountMatchesElementAlone) {
 // variants write to a destination that is 32- but not 64-byte aligned, all the promise asks.
 template <class T> void CheckOffsetsAndTwin(const KernelRow& row) {
     const KernelFn<T> kernel = Pick<T>(row);
-    const KernelFn<T> unaligned = Pick<T>(FindKernel(row.fn, row.level, row.exact, false));
+    const KernelFn<T> unaligned = Pick<T>(FindRow(row.function, row.tier, row.variant, false));
     constexpr size_t kCount = 77;
-    const std::vector<T> input = MixedInputs<T>(row.fn, kCount, 5, 2);
+    const std::vector<T> input = MixedInputs<T>(row.function, kCount, 5, 2);
     std::vector<T> expected(kCount);
     for (size_t i = 0; i < kCount; ++i) expected[i] = Single(unaligned, input[i]);
     for (size_t offset = 0; offset < 32; offset += sizeof(T)) {
@@ -93,8 +87,6 @@ TEST_P(Frame, UnalignedSourceAndAlignedTwin) {
     CheckOffsetsAndTwin<double>(GetParam());
 }
 
-std::string RowName(const testing::TestParamInfo<KernelRow>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Kernels, Frame, testing::ValuesIn(VectorKernels()), RowName);
+INSTANTIATE_TEST_SUITE_P(Kernels, Frame, testing::ValuesIn(VectorKernels()), RowName());
 
 }  // namespace

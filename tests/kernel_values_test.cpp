@@ -13,28 +13,19 @@ namespace {
 
 using namespace NOrvexTest;
 
-template <class T> T Single(KernelFn<T> kernel, T x) {
-    T y;
-    kernel(&x, 1, &y);
-    return y;
-}
-
 // Each known value through every tier that has it, the AVX-512 kernels with the AVX2 ones' values.
 TEST(KernelValues, KnownBitPatterns) {
     const CpuExpectation cpu = ExpectedCpu();
-    struct TierColumn {
-        Level level;
-        int column;  // in GoldenCase::known/expected: 0 AVX, 1 AVX2
-        bool runs;
-    };
-    const TierColumn tiers[] = {{Level::Avx, 0, cpu.avx}, {Level::Avx2, 1, cpu.avx2}, {Level::Avx512, 1, cpu.avx512}};
     int checked = 0;
     for (const GoldenCase& c : GoldenCases()) {
-        for (int exact = 0; exact < 2; ++exact) {
-            for (const TierColumn& tier : tiers) {
-                if (!c.known[exact][tier.column] || !tier.runs) continue;
+        for (const auto& variant : NOrvex::NRegistry::kVariants) {
+            const int v = static_cast<int>(variant.id);
+            for (const auto& tier : NOrvex::NRegistry::kTiers) {
+                if (tier.id == ETier::Plain || !NOrvex::NRegistry::TierRunnable(tier.id)) continue;
+                const int column = GoldenColumn(ModelTier(tier.id));
+                if (!c.known[v][column]) continue;
                 for (bool aligned : {false, true}) {
-                    const KernelRow& row = FindKernel(c.func, tier.level, exact == 1, aligned);
+                    const KernelRow& row = FindRow(c.func, tier.id, variant.id, aligned);
                     // A full 512-bit vector of the input, so the main-loop path is exercised too.
                     alignas(64) float f32[16];
                     alignas(64) double f64[8];
@@ -52,8 +43,8 @@ TEST(KernelValues, KnownBitPatterns) {
                         row.f32(f32, 16, f32);
                         gotFull = Bits(f32[15]);
                     }
-                    EXPECT_EQ(Hex(got), Hex(c.expected[exact][tier.column])) << row.name << " " << c.note;
-                    EXPECT_EQ(Hex(gotFull), Hex(c.expected[exact][tier.column])) << row.name << " full vector, " << c.note;
+                    EXPECT_EQ(Hex(got), Hex(c.expected[v][column])) << row.name << " " << c.note;
+                    EXPECT_EQ(Hex(gotFull), Hex(c.expected[v][column])) << row.name << " full vector, " << c.note;
                     ++checked;
                 }
             }
@@ -72,14 +63,14 @@ protected:
 };
 
 template <class T> void CompareWithModel(const KernelRow& row, const std::vector<T>& input) {
-    const Tier tier = ModelTier(row.level);
+    const Tier tier = ModelTier(row.tier);
     std::vector<T> out(input.size() + 8);
     T* dst = out.data();
     while (reinterpret_cast<std::uintptr_t>(dst) % 32 != 0) ++dst;
     Pick<T>(row)(input.data(), input.size(), dst);
     size_t mismatches = 0;
     for (size_t i = 0; i < input.size(); ++i) {
-        const T want = ModelEval(row.fn, tier, row.exact, input[i]);
+        const T want = ModelEval(row.function, tier, row.variant, input[i]);
         if (Bits(dst[i]) != Bits(want) && ++mismatches <= 5) {
             ADD_FAILURE() << row.name << (sizeof(T) == 4 ? " f32(" : " f64(") << Hex(Bits(input[i])) << ") = "
                           << Hex(Bits(dst[i])) << ", model " << Hex(Bits(want));
@@ -92,20 +83,19 @@ TEST_P(ModelComparison, RandomBitPatternsAndRandomValues) {
     const KernelRow& row = GetParam();
     const size_t n = SampleSize(1 << 18);
     CompareWithModel<float>(row, RandomBitPatterns<float>(n, 21));
-    CompareWithModel<float>(row, MixedInputs<float>(row.fn, n, 22, 1));
+    CompareWithModel<float>(row, MixedInputs<float>(row.function, n, 22, 1));
     CompareWithModel<double>(row, RandomBitPatterns<double>(n, 23));
-    CompareWithModel<double>(row, MixedInputs<double>(row.fn, n, 24, 1));
+    CompareWithModel<double>(row, MixedInputs<double>(row.function, n, 24, 1));
 }
 
 std::vector<KernelRow> UnalignedKernels() {
     std::vector<KernelRow> rows;
     for (const KernelRow& row : VectorKernels()) {
-        if (!row.aligned) rows.push_back(row);
+        if (!row.aligned && ModelCovers(row.variant)) rows.push_back(row);
     }
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, ModelComparison, testing::ValuesIn(UnalignedKernels()),
-                         [](const testing::TestParamInfo<KernelRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kernels, ModelComparison, testing::ValuesIn(UnalignedKernels()), RowName());
 
 }  // namespace

@@ -17,44 +17,36 @@ namespace {
 using NOrvexTest::Bits;
 using NOrvexTest::F32;
 using NOrvexTest::F64;
-using NOrvexTest::Func;
+using NOrvexTest::EFunction;
 using NOrvexTest::Hex;
 using NOrvexTest::ModelEval;
 using NOrvexTest::Tier;
 
-const char* FuncName(Func f) {
-    switch (f) {
-    case Func::Exp:
-        return "exp";
-    case Func::Log:
-        return "log";
-    case Func::Sigmoid:
-        return "sigmoid";
-    case Func::Tanh:
-        return "tanh";
-    }
-    return "?";
-}
+using NOrvexTest::EVariant;
+using NOrvex::NRegistry::Info;
+using NOrvex::NRegistry::kVariants;
 
 constexpr Tier kTiers[2] = {Tier::Avx, Tier::Avx2};
 
-std::uint64_t ModelBits(Func f, Tier tier, bool exact, bool isDouble, std::uint64_t input) {
+std::uint64_t ModelBits(EFunction f, Tier tier, EVariant variant, bool isDouble, std::uint64_t input) {
     if (isDouble) {
-        return Bits(ModelEval(f, tier, exact, F64(input)));
+        return Bits(ModelEval(f, tier, variant, F64(input)));
     }
-    return Bits(ModelEval(f, tier, exact, F32(static_cast<std::uint32_t>(input))));
+    return Bits(ModelEval(f, tier, variant, F32(static_cast<std::uint32_t>(input))));
 }
 
 TEST(Model, GoldenValues) {
     for (const NOrvexTest::GoldenCase& c : NOrvexTest::GoldenCases()) {
-        for (int exact = 0; exact < 2; ++exact) {
-            for (int t = 0; t < 2; ++t) {
-                if (!c.known[exact][t]) {
+        for (const auto& variant : kVariants) {
+            const int v = static_cast<int>(variant.id);
+            for (Tier tier : kTiers) {
+                const int t = NOrvexTest::GoldenColumn(tier);
+                if (!c.known[v][t]) {
                     continue;
                 }
-                const std::uint64_t got = ModelBits(c.func, kTiers[t], exact != 0, c.isDouble, c.input);
-                EXPECT_EQ(Hex(got), Hex(c.expected[exact][t]))
-                    << FuncName(c.func) << (c.isDouble ? " double" : " float") << (exact ? " exact" : " fast")
+                const std::uint64_t got = ModelBits(c.func, tier, variant.id, c.isDouble, c.input);
+                EXPECT_EQ(Hex(got), Hex(c.expected[v][t]))
+                    << Info(c.func).name << (c.isDouble ? " double" : " float") << " " << variant.name
                     << (t == 1 ? " avx2" : " avx") << " of " << Hex(c.input) << ": " << c.note;
             }
         }
@@ -64,14 +56,19 @@ TEST(Model, GoldenValues) {
 TEST(Model, GoldenTableIsWellFormed) {
     for (const NOrvexTest::GoldenCase& c : NOrvexTest::GoldenCases()) {
         SCOPED_TRACE(c.note);
-        EXPECT_TRUE(c.known[0][0] || c.known[0][1] || c.known[1][0] || c.known[1][1]);
-        if (!c.isDouble) {
-            EXPECT_EQ(c.input >> 32, 0u);
-            for (int e = 0; e < 2; ++e) {
-                for (int t = 0; t < 2; ++t) {
-                    EXPECT_EQ(c.expected[e][t] >> 32, 0u);
+        bool anyKnown = false;
+        for (const auto& variant : kVariants) {
+            for (int t = 0; t < 2; ++t) {
+                const int v = static_cast<int>(variant.id);
+                anyKnown = anyKnown || c.known[v][t];
+                if (!c.isDouble) {
+                    EXPECT_EQ(c.expected[v][t] >> 32, 0u);
                 }
             }
+        }
+        EXPECT_TRUE(anyKnown);
+        if (!c.isDouble) {
+            EXPECT_EQ(c.input >> 32, 0u);
         }
     }
 }
@@ -124,15 +121,15 @@ TEST(Model, FusedMulAddIsCorrectlyRounded) {
 
 // Values listed only approximately.
 TEST(Model, ApproximateListedValues) {
-    for (bool exact : {false, true}) {
+    for (EVariant variant : {EVariant::Fast, EVariant::Exact}) {
         for (Tier tier : kTiers) {
             // Just below the overflow threshold: finite, near the largest float.
-            const float big = ModelEval(Func::Exp, tier, exact, F32(0x42B17217));
+            const float big = ModelEval(EFunction::Exp, tier, variant, F32(0x42B17217));
             EXPECT_TRUE(std::isfinite(big));
             EXPECT_GT(big, 3.40e38f);
         }
         // e^-720 in double, exact: about 2.0322308024e-313 (a subnormal).
-        const double tiny = ModelEval(Func::Exp, kTiers[exact], true, -720.0);
+        const double tiny = ModelEval(EFunction::Exp, kTiers[variant == EVariant::Exact], EVariant::Exact, -720.0);
         EXPECT_NEAR(tiny / 2.0322308024e-313, 1.0, 1e-9);
     }
 }
@@ -141,9 +138,9 @@ TEST(Model, ApproximateListedValues) {
 enum class Sample { Uniform, PositiveNormals };
 
 struct AccuracyCase {
-    Func func;
+    EFunction func;
     bool isDouble;
-    bool exact;
+    EVariant variant;
     Sample sample;
     double lo, hi;    // for Sample::Uniform
     bool relative;    // else absolute
@@ -151,15 +148,15 @@ struct AccuracyCase {
     const char* what;
 };
 
-double Reference(Func f, double x) {
+double Reference(EFunction f, double x) {
     switch (f) {
-    case Func::Exp:
+    case EFunction::Exp:
         return std::exp(x);
-    case Func::Log:
+    case EFunction::Log:
         return std::log(x);
-    case Func::Sigmoid:
+    case EFunction::Sigmoid:
         return 1.0 / (1.0 + std::exp(-x));
-    case Func::Tanh:
+    case EFunction::Tanh:
         return std::tanh(x);
     }
     return 0;
@@ -175,13 +172,13 @@ double MaxError(const AccuracyCase& c, Tier tier, std::size_t n) {
         if (c.isDouble) {
             x = c.sample == Sample::Uniform ? uniform(rng)
                                             : F64(0x0010000000000000ull + rng() % (0x7FEFFFFFFFFFFFFFull - 0x0010000000000000ull));
-            y = ModelEval(c.func, tier, c.exact, x);
+            y = ModelEval(c.func, tier, c.variant, x);
         } else {
             const float xf = c.sample == Sample::Uniform
                                  ? static_cast<float>(uniform(rng))
                                  : F32(static_cast<std::uint32_t>(0x00800000u + rng() % (0x7F7FFFFFu - 0x00800000u)));
             x = xf;
-            y = ModelEval(c.func, tier, c.exact, xf);
+            y = ModelEval(c.func, tier, c.variant, xf);
         }
         const double ref = Reference(c.func, x);
         double err = std::fabs(y - ref);
@@ -196,31 +193,32 @@ double MaxError(const AccuracyCase& c, Tier tier, std::size_t n) {
 }
 
 TEST(Model, Accuracy) {
-    constexpr bool F = false, D = true, Fast = false, Exact = true, Rel = true, Abs = false;
+    constexpr bool F = false, D = true, Rel = true, Abs = false;
+    constexpr EVariant Fast = EVariant::Fast, Exact = EVariant::Exact;
     constexpr Sample U = Sample::Uniform, Normals = Sample::PositiveNormals;
     const AccuracyCase cases[] = {
-        {Func::Log, F, Fast, U, 0.5, 2.0, Rel, 9.6e-6, "log float fast on [0.5, 2)"},
-        {Func::Log, F, Fast, Normals, 0, 0, Rel, 9.6e-6, "log float fast on positive normals"},
-        {Func::Log, F, Exact, U, 0.5, 2.0, Rel, 3.3e-7, "log float exact on [0.5, 2)"},
-        {Func::Log, F, Exact, Normals, 0, 0, Rel, 3.3e-7, "log float exact on positive normals"},
-        {Func::Log, D, Fast, U, 0.5, 2.0, Rel, 9.5e-6, "log double fast on [0.5, 2)"},
-        {Func::Log, D, Fast, Normals, 0, 0, Rel, 9.5e-6, "log double fast on positive normals"},
-        {Func::Log, D, Exact, U, 0.5, 2.0, Rel, 5.0e-9, "log double exact on [0.5, 2)"},
-        {Func::Log, D, Exact, Normals, 0, 0, Rel, 5.0e-9, "log double exact on positive normals"},
-        {Func::Exp, F, Fast, U, -1.0, 1.0, Rel, 4.0e-6, "exp float fast near zero"},
-        {Func::Exp, F, Fast, U, -87.33, 88.72, Rel, 7.5e-6, "exp float fast, normal results"},
-        {Func::Exp, F, Exact, U, -1.0, 1.0, Rel, 1.3e-7, "exp float exact for |x| <= 1"},
-        {Func::Exp, F, Exact, U, -87.33, 88.72, Rel, 4.2e-6, "exp float exact, normal results"},
-        {Func::Exp, D, Fast, U, -708.39, 709.78, Rel, 3.6e-6, "exp double fast"},
-        {Func::Exp, D, Exact, U, -708.39, 709.78, Rel, 1.0e-12, "exp double exact"},
-        {Func::Sigmoid, F, Fast, U, -20.0, 20.0, Rel, 1e-5, "sigmoid float fast"},
-        {Func::Sigmoid, F, Exact, U, -20.0, 20.0, Rel, 2e-6, "sigmoid float exact"},
-        {Func::Sigmoid, D, Fast, U, -30.0, 30.0, Rel, 1e-5, "sigmoid double fast"},
-        {Func::Sigmoid, D, Exact, U, -30.0, 30.0, Rel, 2e-12, "sigmoid double exact"},
-        {Func::Tanh, F, Fast, U, -10.0, 10.0, Abs, 2.5e-6, "tanh float fast"},
-        {Func::Tanh, F, Exact, U, -10.0, 10.0, Abs, 3e-7, "tanh float exact"},
-        {Func::Tanh, D, Fast, U, -15.0, 15.0, Abs, 2.5e-6, "tanh double fast"},
-        {Func::Tanh, D, Exact, U, -15.0, 15.0, Abs, 1e-12, "tanh double exact"},
+        {EFunction::Log, F, Fast, U, 0.5, 2.0, Rel, 9.6e-6, "log float fast on [0.5, 2)"},
+        {EFunction::Log, F, Fast, Normals, 0, 0, Rel, 9.6e-6, "log float fast on positive normals"},
+        {EFunction::Log, F, Exact, U, 0.5, 2.0, Rel, 3.3e-7, "log float exact on [0.5, 2)"},
+        {EFunction::Log, F, Exact, Normals, 0, 0, Rel, 3.3e-7, "log float exact on positive normals"},
+        {EFunction::Log, D, Fast, U, 0.5, 2.0, Rel, 9.5e-6, "log double fast on [0.5, 2)"},
+        {EFunction::Log, D, Fast, Normals, 0, 0, Rel, 9.5e-6, "log double fast on positive normals"},
+        {EFunction::Log, D, Exact, U, 0.5, 2.0, Rel, 5.0e-9, "log double exact on [0.5, 2)"},
+        {EFunction::Log, D, Exact, Normals, 0, 0, Rel, 5.0e-9, "log double exact on positive normals"},
+        {EFunction::Exp, F, Fast, U, -1.0, 1.0, Rel, 4.0e-6, "exp float fast near zero"},
+        {EFunction::Exp, F, Fast, U, -87.33, 88.72, Rel, 7.5e-6, "exp float fast, normal results"},
+        {EFunction::Exp, F, Exact, U, -1.0, 1.0, Rel, 1.3e-7, "exp float exact for |x| <= 1"},
+        {EFunction::Exp, F, Exact, U, -87.33, 88.72, Rel, 4.2e-6, "exp float exact, normal results"},
+        {EFunction::Exp, D, Fast, U, -708.39, 709.78, Rel, 3.6e-6, "exp double fast"},
+        {EFunction::Exp, D, Exact, U, -708.39, 709.78, Rel, 1.0e-12, "exp double exact"},
+        {EFunction::Sigmoid, F, Fast, U, -20.0, 20.0, Rel, 1e-5, "sigmoid float fast"},
+        {EFunction::Sigmoid, F, Exact, U, -20.0, 20.0, Rel, 2e-6, "sigmoid float exact"},
+        {EFunction::Sigmoid, D, Fast, U, -30.0, 30.0, Rel, 1e-5, "sigmoid double fast"},
+        {EFunction::Sigmoid, D, Exact, U, -30.0, 30.0, Rel, 2e-12, "sigmoid double exact"},
+        {EFunction::Tanh, F, Fast, U, -10.0, 10.0, Abs, 2.5e-6, "tanh float fast"},
+        {EFunction::Tanh, F, Exact, U, -10.0, 10.0, Abs, 3e-7, "tanh float exact"},
+        {EFunction::Tanh, D, Fast, U, -15.0, 15.0, Abs, 2.5e-6, "tanh double fast"},
+        {EFunction::Tanh, D, Exact, U, -15.0, 15.0, Abs, 1e-12, "tanh double exact"},
     };
     const std::size_t n = NOrvexTest::SampleSize(100000);
     for (const AccuracyCase& c : cases) {
@@ -246,13 +244,13 @@ TEST(Model, ExactExpSubnormalsAreScaledCorrectly) {
             // built from e^(x/2), which is normal, so that it is not itself rounded to subnormals.
             const float xf = static_cast<float>(lowF(rng));
             const double refF = std::ldexp(std::exp(static_cast<double>(xf)), 149);
-            const double yf = std::ldexp(ModelEval(Func::Exp, tier, true, xf), 149);
+            const double yf = std::ldexp(ModelEval(EFunction::Exp, tier, EVariant::Exact, xf), 149);
             ASSERT_LE(std::fabs(yf - refF), 7e-6 * refF + 0.5) << Hex(Bits(xf));
 
             const double xd = lowD(rng);
             const double half = std::ldexp(std::exp(xd / 2), 537);
             const double refD = half * half;
-            const double yd = std::ldexp(ModelEval(Func::Exp, tier, true, xd), 1074);
+            const double yd = std::ldexp(ModelEval(EFunction::Exp, tier, EVariant::Exact, xd), 1074);
             ASSERT_LE(std::fabs(yd - refD), 1e-12 * refD + 0.5) << Hex(Bits(xd));
         }
     }
@@ -264,12 +262,12 @@ TEST(Model, TanhNearZeroIsQuantised) {
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> near(-0.5, 0.5);
     const std::size_t n = NOrvexTest::SampleSize(50000);
-    for (bool exact : {false, true}) {
+    for (EVariant variant : {EVariant::Fast, EVariant::Exact}) {
         for (Tier tier : kTiers) {
             for (std::size_t i = 0; i < n; ++i) {
                 const double x = near(rng) * std::ldexp(1.0, -static_cast<int>(rng() % 60));
-                const float yf = ModelEval(Func::Tanh, tier, exact, static_cast<float>(x));
-                const double yd = ModelEval(Func::Tanh, tier, exact, x);
+                const float yf = ModelEval(EFunction::Tanh, tier, variant, static_cast<float>(x));
+                const double yd = ModelEval(EFunction::Tanh, tier, variant, x);
                 if (std::fabs(yf) < 0.5f) {
                     ASSERT_EQ(std::ldexp(static_cast<double>(yf), 24), std::floor(std::ldexp(static_cast<double>(yf), 24)));
                 }

@@ -15,15 +15,10 @@ namespace {
 using namespace NOrvex;
 using NOrvexTest::Bits;
 using NOrvexTest::F64;
+using NOrvexTest::Single;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr float kInfF = std::numeric_limits<float>::infinity();
-
-template <class T> T One(void (*kernel)(const T*, size_t, T*), T x) {
-    T y;
-    kernel(&x, 1, &y);
-    return y;
-}
 
 using PlainD = void (*)(const double*, size_t, double*);
 using PlainF = void (*)(const float*, size_t, float*);
@@ -57,7 +52,7 @@ TEST(PlainKernels, DoubleBitPatterns) {
     };
     for (const PlainCaseD& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(c.kernel, c.x))), NOrvexTest::Hex(Bits(c.expected)));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(c.kernel, c.x))), NOrvexTest::Hex(Bits(c.expected)));
     }
 }
 
@@ -89,17 +84,17 @@ TEST(PlainKernels, FloatBitPatterns) {
     };
     for (const PlainCaseF& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(c.kernel, c.x))), NOrvexTest::Hex(Bits(c.expected)));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(c.kernel, c.x))), NOrvexTest::Hex(Bits(c.expected)));
     }
 }
 
 TEST(PlainKernels, ValuesNearTheLimits) {
     // Just above the lower limit something is computed: about the smallest normal double.
-    EXPECT_NEAR(One(ExpPlain, -708.39641853226) / 2.225073858516e-308, 1.0, 1e-11);
+    EXPECT_NEAR(Single(ExpPlain, -708.39641853226) / 2.225073858516e-308, 1.0, 1e-11);
     // k rounds up to 2048 * 1024 from here, which makes the exponent field all ones.
-    EXPECT_NEAR(One(ExpPlain, 709.7825436679981) / 1.79738894528692e+308, 1.0, 1e-13);
-    EXPECT_NEAR(One(TanhPlain, 1e-10) / 1.0000000827e-10, 1.0, 1e-10);
-    EXPECT_NEAR(One(SigmoidPlain, -400.0) / 1.9151695967e-174, 1.0, 1e-9);
+    EXPECT_NEAR(Single(ExpPlain, 709.7825436679981) / 1.79738894528692e+308, 1.0, 1e-13);
+    EXPECT_NEAR(Single(TanhPlain, 1e-10) / 1.0000000827e-10, 1.0, 1e-10);
+    EXPECT_NEAR(Single(SigmoidPlain, -400.0) / 1.9151695967e-174, 1.0, 1e-9);
 }
 
 TEST(PlainKernels, NaNGivesNaN) {
@@ -108,13 +103,13 @@ TEST(PlainKernels, NaNGivesNaN) {
     const PlainD kernelsD[] = {ExpPlain, LogPlain, SigmoidPlain, TanhPlain};
     const PlainF kernelsF[] = {ExpPlain, LogPlain, SigmoidPlain, TanhPlain};
     for (PlainD kernel : kernelsD) {
-        EXPECT_TRUE(std::isnan(One(kernel, nan)));
+        EXPECT_TRUE(std::isnan(Single(kernel, nan)));
     }
     for (PlainF kernel : kernelsF) {
-        EXPECT_TRUE(std::isnan(One(kernel, nanF)));
+        EXPECT_TRUE(std::isnan(Single(kernel, nanF)));
     }
-    EXPECT_TRUE(std::isnan(One(LogPlain, -1.0)));
-    EXPECT_TRUE(std::isnan(One(LogPlain, -1.0f)));
+    EXPECT_TRUE(std::isnan(Single(LogPlain, -1.0)));
+    EXPECT_TRUE(std::isnan(Single(LogPlain, -1.0f)));
 }
 
 // Exp and Tanh give the input NaN quieted, sign and payload kept; Sigmoid gives it quieted with
@@ -137,18 +132,18 @@ TEST(PlainKernels, NaNResultsArePinned) {
     for (std::uint64_t b : nansD) {
         SCOPED_TRACE(NOrvexTest::Hex(b));
         const double x = F64(b);
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(ExpPlain, x))), NOrvexTest::Hex(b | kQuietD));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(TanhPlain, x))), NOrvexTest::Hex(b | kQuietD));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(SigmoidPlain, x))), NOrvexTest::Hex((b ^ kSignD) | kQuietD));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(LogPlain, x))), NOrvexTest::Hex(Bits(std::log(x))));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(ExpPlain, x))), NOrvexTest::Hex(b | kQuietD));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(TanhPlain, x))), NOrvexTest::Hex(b | kQuietD));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(SigmoidPlain, x))), NOrvexTest::Hex((b ^ kSignD) | kQuietD));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(LogPlain, x))), NOrvexTest::Hex(Bits(std::log(x))));
     }
     for (std::uint32_t b : nansF) {
         SCOPED_TRACE(NOrvexTest::Hex(b));
         const float x = NOrvexTest::F32(b);
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(ExpPlain, x))), NOrvexTest::Hex(b | kQuietF));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(TanhPlain, x))), NOrvexTest::Hex(b | kQuietF));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(SigmoidPlain, x))), NOrvexTest::Hex((b ^ kSignF) | kQuietF));
-        EXPECT_EQ(NOrvexTest::Hex(Bits(One(LogPlain, x))),
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(ExpPlain, x))), NOrvexTest::Hex(b | kQuietF));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(TanhPlain, x))), NOrvexTest::Hex(b | kQuietF));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(SigmoidPlain, x))), NOrvexTest::Hex((b ^ kSignF) | kQuietF));
+        EXPECT_EQ(NOrvexTest::Hex(Bits(Single(LogPlain, x))),
                   NOrvexTest::Hex(Bits(static_cast<float>(std::log(static_cast<double>(x))))));
     }
 }
@@ -157,9 +152,9 @@ TEST(PlainKernels, LogIsTheSystemLog) {
     std::mt19937_64 rng(7);
     for (int i = 0; i < 1000; ++i) {
         const double x = F64(rng() & 0x7FFFFFFFFFFFFFFFull);
-        EXPECT_EQ(Bits(One(LogPlain, x)), Bits(std::log(x)));
+        EXPECT_EQ(Bits(Single(LogPlain, x)), Bits(std::log(x)));
         const float xf = NOrvexTest::F32(static_cast<std::uint32_t>(rng()) & 0x7FFFFFFFu);
-        EXPECT_EQ(Bits(One(LogPlain, xf)), Bits(static_cast<float>(std::log(static_cast<double>(xf)))));
+        EXPECT_EQ(Bits(Single(LogPlain, xf)), Bits(static_cast<float>(std::log(static_cast<double>(xf)))));
     }
 }
 
@@ -170,10 +165,10 @@ TEST(PlainKernels, ExpMatchesTheSystemExp) {
     for (size_t i = 0; i < NOrvexTest::SampleSize(200000); ++i) {
         const double x = dist(rng);
         const double ref = std::exp(x);
-        worst = std::max(worst, std::fabs(One(ExpPlain, x) - ref) / ref);
+        worst = std::max(worst, std::fabs(Single(ExpPlain, x) - ref) / ref);
     }
     EXPECT_LT(worst, 1e-13);
-    EXPECT_LT(std::fabs(One(ExpPlain, 0.25) - std::exp(0.25)) / std::exp(0.25), 1e-15);
+    EXPECT_LT(std::fabs(Single(ExpPlain, 0.25) - std::exp(0.25)) / std::exp(0.25), 1e-15);
 }
 
 TEST(PlainKernels, CountZeroTouchesNothingAndInPlaceMatches) {

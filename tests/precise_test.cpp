@@ -151,18 +151,18 @@ std::vector<Known> With(const Known (&known)[N], const E& exceptions) {
 
 // The pinned cases of a function, with the exceptions table (whose entries the exhaustive run
 // confirmed with MPFR).
-std::vector<Known> Cases(Func fn) {
+std::vector<Known> Cases(EFunction fn) {
     using namespace NOrvex::NPrecise;
     switch (fn) {
-        case Func::Exp: return With(kExp, kExpExceptions);
-        case Func::Log: return With(kLog, kLogExceptions);
-        case Func::Sigmoid: return With(kSigmoid, kSigmoidExceptions);
-        case Func::Tanh: break;
+        case EFunction::Exp: return With(kExp, kExpExceptions);
+        case EFunction::Log: return With(kLog, kLogExceptions);
+        case EFunction::Sigmoid: return With(kSigmoid, kSigmoidExceptions);
+        case EFunction::Tanh: break;
     }
     return With(kTanh, kTanhExceptions);
 }
 
-const PreciseRow& PlainOf(Func fn) {
+const PreciseRow& PlainOf(EFunction fn) {
     for (const PreciseRow& row : PreciseKernels()) {
         if (row.fn == fn && std::string(row.name).find("Plain") != std::string::npos) return row;
     }

@@ -14,7 +14,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "usage: bash tools/fuzz.sh [SECONDS]  (a positive number of seconds, default 60)" >&2
   exit 2
 fi
-bash tools/deps.sh clang libclang-rt-14-dev cmake make googletest libgtest-dev libtclap-dev
+bash tools/deps.sh clang-14 libclang-rt-14-dev cmake make googletest libgtest-dev libtclap-dev
 
 build=${ORVEX_FUZZ_BUILD_DIR:-build/fuzz}
 cmake --preset fuzz -B "$build" > /dev/null

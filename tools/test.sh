@@ -5,11 +5,12 @@
 # bits from every compiler, build type and kind of library), the AddressSanitizer +
 # UndefinedBehaviorSanitizer build and the ThreadSanitizer build; then installs the library as a
 # static and as a shared library into temporary prefixes and builds C and C++ programs against
-# each, and fuzzes every kernel against the scalar model for a minute. The optimised build
-# includes the Python module and its tests.
+# each, builds the fuzz preset (clang 14, libFuzzer, ASan + UBSan) and runs its tests, and fuzzes
+# every kernel against the scalar model for a minute. The optimised build includes the Python
+# module and its tests. Every preset here treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh cmake gcc g++ clang-14 make pkg-config binutils googletest libgtest-dev libtclap-dev qemu-user \
+bash tools/deps.sh cmake gcc g++ clang-14 libclang-rt-14-dev make pkg-config binutils googletest libgtest-dev libtclap-dev qemu-user \
   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest libmpfr-dev libgmp-dev \
   libdnnl-dev libxnnpack-dev libpthreadpool-dev
 
@@ -25,6 +26,10 @@ for preset in release clang debug asan tsan; do
 done
 echo "=== install static and shared, consume from C and C++"
 bash tools/test-install.sh
+echo "=== fuzz"
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
 echo "=== differential fuzzing, one minute"
 bash tools/fuzz.sh 60
 echo "=== all test configurations passed"

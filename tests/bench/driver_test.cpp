@@ -80,7 +80,7 @@ template <class T> std::vector<T> ExpectedInputs(EFunction function, size_t coun
         case EFunction::Log:
             values.push_back(static_cast<T>(std::exp(static_cast<double>(v))));
             break;
-        case EFunction::Sigm:
+        case EFunction::Sigmoid:
         case EFunction::Tanh:
             values.push_back(v / T(10));
             break;
@@ -91,7 +91,7 @@ template <class T> std::vector<T> ExpectedInputs(EFunction function, size_t coun
 
 template <class T> void ExpectFirstInputs() {
     // Two vectors of 5 and 7 elements draw from one stream.
-    const EFunction functions[] = {EFunction::Exp, EFunction::Log, EFunction::Sigm, EFunction::Tanh};
+    const EFunction functions[] = {EFunction::Exp, EFunction::Log, EFunction::Sigmoid, EFunction::Tanh};
     for (EFunction function : functions) {
         SCOPED_TRACE(static_cast<int>(function));
         const std::vector<T> expected = ExpectedInputs<T>(function, 12);
@@ -104,7 +104,7 @@ template <class T> void ExpectFirstInputs() {
         }
         for (T x : got) {
             const double v = function == EFunction::Log ? std::log(static_cast<double>(x)) : static_cast<double>(x);
-            const double range = (function == EFunction::Sigm || function == EFunction::Tanh) ? 5.0 : 50.0;
+            const double range = (function == EFunction::Sigmoid || function == EFunction::Tanh) ? 5.0 : 50.0;
             EXPECT_LE(std::fabs(v), range * (1 + 1e-6));
         }
     }

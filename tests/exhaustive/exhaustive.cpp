@@ -23,10 +23,10 @@ constexpr std::uint64_t kChunk = 1 << 16;
 
 // Mismatches in [begin, end) of the input space; the first few are printed.
 std::uint64_t CheckRange(const KernelRow& row, std::uint64_t begin, std::uint64_t end) {
-    const bool avx512 = row.level == Level::Avx512 && !row.aligned;
-    const KernelRow& twin = FindKernel(row.fn, avx512 ? Level::Avx2 : row.level, row.exact, false);
+    const bool avx512 = row.tier == ETier::Avx512 && !row.aligned;
+    const KernelRow& twin = FindRow(row.function, avx512 ? ETier::Avx2 : row.tier, row.variant, false);
     const bool againstTwin = row.aligned || avx512;
-    const Tier tier = ModelTier(row.level);
+    const Tier tier = ModelTier(row.tier);
     alignas(64) static thread_local float in[kChunk], out[kChunk], ref[kChunk];
     std::uint64_t mismatches = 0;
     for (std::uint64_t base = begin; base < end; base += kChunk) {
@@ -39,7 +39,7 @@ std::uint64_t CheckRange(const KernelRow& row, std::uint64_t begin, std::uint64_
             twin.f32(in, kChunk, ref);
         }
         for (std::uint64_t j = 0; j < kChunk; ++j) {
-            const float want = againstTwin ? ref[j] : ModelEval(row.fn, tier, row.exact, in[j]);
+            const float want = againstTwin ? ref[j] : ModelEval(row.function, tier, row.variant, in[j]);
             if (Bits(out[j]) != Bits(want)) {
                 if (++mismatches <= 5) {
                     std::printf("  %s(%s) = %s, expected %s\n", row.name.c_str(), Hex(Bits(in[j])).c_str(),

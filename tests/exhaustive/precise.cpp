@@ -41,12 +41,12 @@ using namespace NOrvexUlp;
 
 constexpr std::uint64_t kChunk = 1 << 16;
 
-const char* Name(Func fn) {
+const char* Name(EFunction fn) {
     switch (fn) {
-        case Func::Exp: return "exp";
-        case Func::Log: return "log";
-        case Func::Sigmoid: return "sigmoid";
-        case Func::Tanh: break;
+        case EFunction::Exp: return "exp";
+        case EFunction::Log: return "log";
+        case EFunction::Sigmoid: return "sigmoid";
+        case EFunction::Tanh: break;
     }
     return "tanh";
 }
@@ -54,33 +54,23 @@ const char* Name(Func fn) {
 std::uint32_t QuietNaN(std::uint32_t x) { return x | 0x00400000u; }
 
 // The pinned results of NaN inputs and of ln x for x < 0, or false.
-bool Special(Func fn, float x, std::uint32_t& out) {
+bool Special(EFunction fn, float x, std::uint32_t& out) {
     const std::uint32_t b = Bits(x);
     if (std::isnan(x)) {
-        out = fn == Func::Sigmoid ? QuietNaN(b) ^ 0x80000000u : QuietNaN(b);
+        out = fn == EFunction::Sigmoid ? QuietNaN(b) ^ 0x80000000u : QuietNaN(b);
         return true;
     }
-    if (fn == Func::Log && x < 0) {
+    if (fn == EFunction::Log && x < 0) {
         out = 0xFFC00000u;
         return true;
     }
     return false;
 }
 
-EFunction Of(Func fn) {
-    switch (fn) {
-        case Func::Exp: return EFunction::Exp;
-        case Func::Log: return EFunction::Log;
-        case Func::Sigmoid: return EFunction::Sigmoid;
-        case Func::Tanh: break;
-    }
-    return EFunction::Tanh;
-}
-
-ExactFloat ByMpfr(Func fn, float x) {
+ExactFloat ByMpfr(EFunction fn, float x) {
     std::uint32_t special;
     if (Special(fn, x, special)) return {special, 0.5};
-    return CorrectlyRoundedByMpfr(Of(fn), x);
+    return CorrectlyRoundedByMpfr(fn, x);
 }
 
 struct Row {
@@ -94,7 +84,7 @@ struct Shared {
 };
 
 // Compares [begin, end) of the input space: decided inputs here, the rest into shared.undecided.
-void CheckRange(Func fn, const std::vector<Row>& rows, std::uint64_t begin, std::uint64_t end, Shared& shared) {
+void CheckRange(EFunction fn, const std::vector<Row>& rows, std::uint64_t begin, std::uint64_t end, Shared& shared) {
     std::vector<float> in(kChunk);
     std::vector<std::vector<float>> out(rows.size(), std::vector<float>(kChunk));
     std::vector<std::uint32_t> undecided;
@@ -107,7 +97,7 @@ void CheckRange(Func fn, const std::vector<Row>& rows, std::uint64_t begin, std:
         }
         for (std::uint64_t j = 0; j < kChunk; ++j) {
             std::uint32_t want;
-            if (!Special(fn, in[j], want) && !NearestFloatIfFar(FloatReference(Of(fn), in[j]), want)) {
+            if (!Special(fn, in[j], want) && !NearestFloatIfFar(FloatReference(fn, in[j]), want)) {
                 undecided.push_back(Bits(in[j]));
                 continue;
             }
@@ -123,21 +113,21 @@ void CheckRange(Func fn, const std::vector<Row>& rows, std::uint64_t begin, std:
     shared.undecided.insert(shared.undecided.end(), undecided.begin(), undecided.end());
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Known(Func fn) {
+std::vector<std::pair<std::uint32_t, std::uint32_t>> Known(EFunction fn) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> known;
     const auto add = [&](const auto& table) {
         for (const auto& e : table) known.emplace_back(e.input, e.result);
     };
     switch (fn) {
-        case Func::Exp: add(NOrvex::NPrecise::kExpExceptions); break;
-        case Func::Log: add(NOrvex::NPrecise::kLogExceptions); break;
-        case Func::Sigmoid: add(NOrvex::NPrecise::kSigmoidExceptions); break;
-        case Func::Tanh: add(NOrvex::NPrecise::kTanhExceptions); break;
+        case EFunction::Exp: add(NOrvex::NPrecise::kExpExceptions); break;
+        case EFunction::Log: add(NOrvex::NPrecise::kLogExceptions); break;
+        case EFunction::Sigmoid: add(NOrvex::NPrecise::kSigmoidExceptions); break;
+        case EFunction::Tanh: add(NOrvex::NPrecise::kTanhExceptions); break;
     }
     return known;
 }
 
-void WriteHeader(const char* path, const std::map<Func, std::map<std::uint32_t, std::uint32_t>>& tables) {
+void WriteHeader(const char* path, const std::map<EFunction, std::map<std::uint32_t, std::uint32_t>>& tables) {
     FILE* f = std::fopen(path, "w");
     if (!f) {
         std::fprintf(stderr, "cannot write %s\n", path);
@@ -151,9 +141,9 @@ void WriteHeader(const char* path, const std::map<Func, std::map<std::uint32_t, 
                  "#ifndef ORVEX_SRC_PRECISE_EXCEPTIONS_H\n#define ORVEX_SRC_PRECISE_EXCEPTIONS_H\n\n#include <cstdint>\n\n"
                  "namespace NOrvex {\nnamespace NPrecise {\n\nstruct PreciseException {\n"
                  "    std::uint32_t input;\n    std::uint32_t result;\n};\n");
-    const std::pair<Func, const char*> names[] = {
-        {Func::Exp, "kExpExceptions"}, {Func::Log, "kLogExceptions"},
-        {Func::Sigmoid, "kSigmoidExceptions"}, {Func::Tanh, "kTanhExceptions"}};
+    const std::pair<EFunction, const char*> names[] = {
+        {EFunction::Exp, "kExpExceptions"}, {EFunction::Log, "kLogExceptions"},
+        {EFunction::Sigmoid, "kSigmoidExceptions"}, {EFunction::Tanh, "kTanhExceptions"}};
     for (const auto& [fn, name] : names) {
         std::fprintf(f, "\nconstexpr PreciseException %s[] = {\n", name);
         for (const auto& [in, out] : tables.at(fn)) {
@@ -187,8 +177,8 @@ int main(int argc, char** argv) {
     }
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::uint64_t total = 0;
-    std::map<Func, std::map<std::uint32_t, std::uint32_t>> tables;
-    for (Func fn : {Func::Exp, Func::Log, Func::Sigmoid, Func::Tanh}) {
+    std::map<EFunction, std::map<std::uint32_t, std::uint32_t>> tables;
+    for (EFunction fn : {EFunction::Exp, EFunction::Log, EFunction::Sigmoid, EFunction::Tanh}) {
         for (const auto& [in, out] : Known(fn)) tables[fn][in] = out;
         std::vector<Row> rows;
         for (const PreciseRow& row : PreciseKernels()) {

@@ -12,11 +12,12 @@
 //
 // Source and destination each lie in their own guarded region, against an unreadable page (an
 // AlignedOutput destination as close to it as 32-byte alignment allows), so reads and writes
-// past the end fault. Every result bit is compared with the scalar model (the vector kernels) or
-// with the kernel this processor's dispatch picks (the public entry points, which are also
-// compared with the model when that kernel is a vector kernel), and with the same element
-// evaluated alone; the source must be unchanged and every byte around the destination too. Any
-// difference is printed and aborts, which libFuzzer reports as a crash with its input saved.
+// past the end fault. Every result bit is compared with the scalar model (the vector kernels of
+// the variants it covers) or with the kernel this processor's dispatch picks (the public entry
+// points, which are also compared with the model when that kernel is a vector kernel), and with
+// the same element evaluated alone; the source must be unchanged and every byte around the
+// destination too. Any difference is printed and aborts, which libFuzzer reports as a crash with
+// its input saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,10 +67,8 @@ struct Reference {
 };
 
 Reference DispatchTarget(const KernelRow& row) {
-    if (NOrvex::HaveAvx512()) return {&FindKernel(row.fn, Level::Avx512, row.exact, row.aligned), Tier::Avx2};
-    if (NOrvex::HaveAvx2()) return {&FindKernel(row.fn, Level::Avx2, row.exact, row.aligned), Tier::Avx2};
-    if (NOrvex::HaveAvx()) return {&FindKernel(row.fn, Level::Avx, row.exact, row.aligned), Tier::Avx};
-    return {nullptr, Tier::Avx};
+    const KernelRow* routed = RoutedRow(row);
+    return {routed, routed != nullptr ? ModelTier(routed->tier) : Tier::Avx};
 }
 
 template <class T> struct Case {
@@ -117,8 +116,8 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
 
     // The public entry points: the whole array again through the kernel the dispatch picks.
     std::vector<T> picked;
-    Reference ref{&row, ModelTier(row.level)};
-    if (row.level == Level::Dispatch) {
+    Reference ref{&row, ModelTier(row.tier)};
+    if (row.entryPoint) {
         ref = DispatchTarget(row);
         std::vector<T> out(c.count + 8);
         T* aligned = out.data();
@@ -141,11 +140,11 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
                  "element " + std::to_string(i) + " input " + Hex(Bits(x)) + " gave " + Hex(got) + ", " + against +
                      " " + Hex(want));
         };
-        if (ref.vector != nullptr) {
-            const U model = Bits(ModelEval(row.fn, ref.tier, row.exact, x));
+        if (ref.vector != nullptr && ModelCovers(row.variant)) {
+            const U model = Bits(ModelEval(row.function, ref.tier, row.variant, x));
             if (got != model) mismatch("the model", model);
         }
-        if (row.level == Level::Dispatch && got != Bits(picked[i])) {
+        if (row.entryPoint && got != Bits(picked[i])) {
             mismatch(ref.vector != nullptr ? ref.vector->name.c_str() : "the plain kernel", Bits(picked[i]));
         }
 

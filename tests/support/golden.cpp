@@ -12,17 +12,20 @@ struct Slot {
 constexpr Slot kOpen{false, 0};
 constexpr Slot V(std::uint64_t bits) { return {true, bits}; }
 
-GoldenCase Row(Func func, bool isDouble, std::uint64_t input, Slot fastAvx, Slot fastAvx2, Slot exactAvx,
+GoldenCase Row(EFunction func, bool isDouble, std::uint64_t input, Slot fastAvx, Slot fastAvx2, Slot exactAvx,
                Slot exactAvx2, const char* note) {
     GoldenCase c{};
     c.func = func;
     c.isDouble = isDouble;
     c.input = input;
-    const Slot slots[2][2] = {{fastAvx, fastAvx2}, {exactAvx, exactAvx2}};
-    for (int e = 0; e < 2; ++e) {
+    const struct {
+        EVariant variant;
+        Slot slots[2];
+    } forms[] = {{EVariant::Fast, {fastAvx, fastAvx2}}, {EVariant::Exact, {exactAvx, exactAvx2}}};
+    for (const auto& form : forms) {
         for (int t = 0; t < 2; ++t) {
-            c.known[e][t] = slots[e][t].known;
-            c.expected[e][t] = slots[e][t].bits;
+            c.known[static_cast<int>(form.variant)][t] = form.slots[t].known;
+            c.expected[static_cast<int>(form.variant)][t] = form.slots[t].bits;
         }
     }
     c.note = note;
@@ -30,21 +33,21 @@ GoldenCase Row(Func func, bool isDouble, std::uint64_t input, Slot fastAvx, Slot
 }
 
 // The same result in all four variants.
-GoldenCase All(Func f, bool d, std::uint64_t in, std::uint64_t out, const char* note) {
+GoldenCase All(EFunction f, bool d, std::uint64_t in, std::uint64_t out, const char* note) {
     return Row(f, d, in, V(out), V(out), V(out), V(out), note);
 }
 // One result for fast, one for exact, both tiers alike.
-GoldenCase Forms(Func f, bool d, std::uint64_t in, std::uint64_t fast, std::uint64_t exact, const char* note) {
+GoldenCase Forms(EFunction f, bool d, std::uint64_t in, std::uint64_t fast, std::uint64_t exact, const char* note) {
     return Row(f, d, in, V(fast), V(fast), V(exact), V(exact), note);
 }
-GoldenCase FastOnly(Func f, bool d, std::uint64_t in, std::uint64_t fast, const char* note) {
+GoldenCase FastOnly(EFunction f, bool d, std::uint64_t in, std::uint64_t fast, const char* note) {
     return Row(f, d, in, V(fast), V(fast), kOpen, kOpen, note);
 }
-GoldenCase ExactOnly(Func f, bool d, std::uint64_t in, std::uint64_t exact, const char* note) {
+GoldenCase ExactOnly(EFunction f, bool d, std::uint64_t in, std::uint64_t exact, const char* note) {
     return Row(f, d, in, kOpen, kOpen, V(exact), V(exact), note);
 }
 // Every slot given separately.
-GoldenCase Each(Func f, bool d, std::uint64_t in, std::uint64_t fastAvx, std::uint64_t fastAvx2,
+GoldenCase Each(EFunction f, bool d, std::uint64_t in, std::uint64_t fastAvx, std::uint64_t fastAvx2,
                 std::uint64_t exactAvx, std::uint64_t exactAvx2, const char* note) {
     return Row(f, d, in, V(fastAvx), V(fastAvx2), V(exactAvx), V(exactAvx2), note);
 }
@@ -52,10 +55,10 @@ GoldenCase Each(Func f, bool d, std::uint64_t in, std::uint64_t fastAvx, std::ui
 constexpr bool F = false;  // float row
 constexpr bool D = true;   // double row
 
-constexpr Func kExp = Func::Exp;
-constexpr Func kLog = Func::Log;
-constexpr Func kSig = Func::Sigmoid;
-constexpr Func kTanh = Func::Tanh;
+constexpr EFunction kExp = EFunction::Exp;
+constexpr EFunction kLog = EFunction::Log;
+constexpr EFunction kSig = EFunction::Sigmoid;
+constexpr EFunction kTanh = EFunction::Tanh;
 
 std::vector<GoldenCase> Build() {
     return {

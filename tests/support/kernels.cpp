@@ -1,76 +1,69 @@
 #include "support/kernels.h"
 
+#include <ostream>
 #include <stdexcept>
-
-#include "orvex/orvex.h"
 
 namespace NOrvexTest {
 
-const char* FuncName(Func fn) {
-    switch (fn) {
-        case Func::Exp: return "Exp";
-        case Func::Log: return "Log";
-        case Func::Sigmoid: return "Sigmoid";
-        case Func::Tanh: return "Tanh";
-    }
-    return "?";
-}
+namespace R = NOrvex::NRegistry;
+
+const char* FuncName(EFunction fn) { return R::Info(fn).cppName; }
+
+void PrintTo(const KernelRow& row, std::ostream* out) { *out << row.name; }
 
 namespace {
 
-using namespace NOrvex;
-
-#define ORVEX_ROW(F, LevelName, Suffix, E, A)                                                     \
-    KernelRow {                                                                                   \
-        Func::F, Level::LevelName, E, A, &F##Suffix<E, A>, &F##Suffix<E, A>, &F##Plain, &F##Plain,  \
-            std::string(#F #Suffix) + (E ? "_exact" : "_fast") + (A ? "_aligned" : ""),           \
-            Func::F == Func::Log ? 2 : 4, Level::LevelName == Level::Avx512 ? 64 : 32                 \
+std::vector<KernelRow> Rows(const std::vector<KernelEntry>& entries) {
+    std::vector<KernelRow> rows;
+    for (const KernelEntry& entry : entries) {
+        const KernelEntry& plain = R::FindKernel(entry.function, ETier::Plain, entry.variant, false);
+        rows.push_back({entry, plain.f32, plain.f64, entry.function == EFunction::Log ? 2 : 4,
+                        !entry.entryPoint && entry.tier == ETier::Avx512 ? 64 : 32});
     }
-#define ORVEX_ROWS4(F, LevelName, Suffix)                                                         \
-    ORVEX_ROW(F, LevelName, Suffix, false, false), ORVEX_ROW(F, LevelName, Suffix, false, true),  \
-        ORVEX_ROW(F, LevelName, Suffix, true, false), ORVEX_ROW(F, LevelName, Suffix, true, true)
+    return rows;
+}
 
 }  // namespace
 
 const std::vector<KernelRow>& VectorKernels() {
-    static const std::vector<KernelRow> rows = {
-        ORVEX_ROWS4(Exp, Avx, Avx),     ORVEX_ROWS4(Exp, Avx2, Avx2),         ORVEX_ROWS4(Exp, Avx512, Avx512),
-        ORVEX_ROWS4(Log, Avx, Avx),     ORVEX_ROWS4(Log, Avx2, Avx2),         ORVEX_ROWS4(Log, Avx512, Avx512),
-        ORVEX_ROWS4(Sigmoid, Avx, Avx), ORVEX_ROWS4(Sigmoid, Avx2, Avx2), ORVEX_ROWS4(Sigmoid, Avx512, Avx512),
-        ORVEX_ROWS4(Tanh, Avx, Avx),    ORVEX_ROWS4(Tanh, Avx2, Avx2),       ORVEX_ROWS4(Tanh, Avx512, Avx512),
-    };
+    static const std::vector<KernelRow> rows = Rows(R::VectorKernels());
     return rows;
 }
 
 const std::vector<KernelRow>& Dispatchers() {
-    static const std::vector<KernelRow> rows = {
-        ORVEX_ROWS4(Exp, Dispatch, ),
-        ORVEX_ROWS4(Log, Dispatch, ),
-        ORVEX_ROWS4(Sigmoid, Dispatch, ),
-        ORVEX_ROWS4(Tanh, Dispatch, ),
-    };
+    static const std::vector<KernelRow> rows = Rows(R::EntryPoints());
     return rows;
 }
 
-const KernelRow& FindKernel(Func fn, Level level, bool exact, bool aligned) {
+const KernelRow& FindRow(EFunction fn, ETier tier, EVariant variant, bool aligned) {
     for (const KernelRow& row : VectorKernels()) {
-        if (row.fn == fn && row.level == level && row.exact == exact && row.aligned == aligned) {
+        if (row.function == fn && row.tier == tier && row.variant == variant && row.aligned == aligned) {
             return row;
         }
     }
     throw std::logic_error("no such kernel");
 }
 
-bool Runnable(const KernelRow& row) {
-    switch (row.level) {
-        case Level::Avx: return NOrvex::HaveAvx();
-        case Level::Avx2: return NOrvex::HaveAvx2();
-        case Level::Avx512: return NOrvex::HaveAvx512();
-        case Level::Dispatch: return true;
+ETier ExpectedTier() {
+    const CpuExpectation cpu = ExpectedCpu();
+    for (const R::TierInfo& tier : R::kTiers) {
+        switch (tier.id) {
+            case ETier::Avx512: if (cpu.avx512) return tier.id; break;
+            case ETier::Avx2: if (cpu.avx2) return tier.id; break;
+            case ETier::Avx: if (cpu.avx) return tier.id; break;
+            case ETier::Plain: return tier.id;
+        }
     }
-    return false;
+    return ETier::Plain;
 }
 
-Tier ModelTier(Level level) { return level == Level::Avx ? Tier::Avx : Tier::Avx2; }
+bool Runnable(const KernelRow& row) { return row.entryPoint || R::TierRunnable(row.tier); }
+
+Tier ModelTier(ETier tier) { return tier == ETier::Avx ? Tier::Avx : Tier::Avx2; }
+
+const KernelRow* RoutedRow(const KernelRow& entry) {
+    const ETier tier = R::DispatchedTier();
+    return tier == ETier::Plain ? nullptr : &FindRow(entry.function, tier, entry.variant, entry.aligned);
+}
 
 }  // namespace NOrvexTest

@@ -1,4 +1,5 @@
 #include "support/model.h"
+#include "support/test_util.h"
 
 #include <cmath>
 #include <cstdint>
@@ -31,16 +32,8 @@ template <> struct Layout<double> {
 
 template <class T> using UOf = typename Layout<T>::U;
 
-template <class T> UOf<T> ToU(T x) {
-    UOf<T> b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-template <class T> T FromU(UOf<T> b) {
-    T x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+template <class T> UOf<T> ToU(T x) { return Bits(x); }
+template <class T> T FromU(UOf<T> b) { return FromBits<T>(b); }
 
 template <class T> bool IsNaN(T x) { return !(x == x); }
 
@@ -384,23 +377,23 @@ double ExpPolyExact(Tier tier, double f, double f2) {
 }
 
 // 2^y0 for an already scaled y0.
-template <class T> T Exp2Core(Tier tier, bool exact, T y0) {
+template <class T> T Exp2Core(Tier tier, EVariant variant, T y0) {
     using C = ExpConstants<T>;
     using U = UOf<T>;
     constexpr int kShift = Layout<T>::kFracBits;
 
     T y = Min(y0, ExpConst<T>(C::kUpper));
-    y = Max(y, ExpConst<T>(exact ? C::kLowerExact : C::kLowerFast));
+    y = Max(y, ExpConst<T>(variant == EVariant::Exact ? C::kLowerExact : C::kLowerFast));
     const T n = std::floor(y);
     const T f = y - n;
     const U i = FloorToInt(n);
     const T f2 = f * f;
     const T d = f - f2;
-    const T q = exact ? ExpPolyExact(tier, f, f2) : ExpPolyFast(tier, f, f2);
+    const T q = variant == EVariant::Exact ? ExpPolyExact(tier, f, f2) : ExpPolyFast(tier, f, f2);
     T m = MulAdd(tier, q, d, f);
     m = m + ExpConst<T>(C::kOne);
 
-    if (!exact) {
+    if (variant == EVariant::Fast) {
         return FromU<T>(ToU(m) + (i << kShift));
     }
     // Lanes below the normal range take the fix-up; the others get the same value either way
@@ -420,21 +413,21 @@ template <class T> T Exp2Core(Tier tier, bool exact, T y0) {
     return result;
 }
 
-template <class T> T ExpModel(Tier tier, bool exact, T x) {
-    return Exp2Core(tier, exact, Mul(x, ExpConst<T>(ExpConstants<T>::kLog2e)));
+template <class T> T ExpModel(Tier tier, EVariant variant, T x) {
+    return Exp2Core(tier, variant, Mul(x, ExpConst<T>(ExpConstants<T>::kLog2e)));
 }
 
-template <class T> T SigmoidModel(Tier tier, bool exact, T x) {
+template <class T> T SigmoidModel(Tier tier, EVariant variant, T x) {
     using C = ExpConstants<T>;
     const T one = ExpConst<T>(C::kOne);
-    const T e = Exp2Core(tier, exact, Mul(x, ExpConst<T>(C::kNegLog2e)));
+    const T e = Exp2Core(tier, variant, Mul(x, ExpConst<T>(C::kNegLog2e)));
     const T s = Add(one, e);
     return Div(one, s);
 }
 
-template <class T> T TanhModel(Tier tier, bool exact, T x) {
+template <class T> T TanhModel(Tier tier, EVariant variant, T x) {
     using C = ExpConstants<T>;
-    const T e = Exp2Core(tier, exact, Mul(x, ExpConst<T>(C::kNeg2Log2e)));
+    const T e = Exp2Core(tier, variant, Mul(x, ExpConst<T>(C::kNeg2Log2e)));
     const T s = Add(ExpConst<T>(C::kOne), e);
     const T w = Div(ExpConst<T>(C::kTwo), s);
     return Add(w, ExpConst<T>(C::kMinusOne));
@@ -569,7 +562,7 @@ double LogPolyExact(Tier tier, double f, double f2) {
     return MulAdd(tier, h, f4, l);
 }
 
-template <class T> T LogModel(Tier tier, bool exact, T x) {
+template <class T> T LogModel(Tier tier, EVariant variant, T x) {
     using C = LogConstants<T>;
     using U = UOf<T>;
     constexpr int kShift = Layout<T>::kFracBits;
@@ -579,14 +572,14 @@ template <class T> T LogModel(Tier tier, bool exact, T x) {
     // such a vector are multiplied by 1.0, which changes none of the values they use.
     T scaled = x;
     T adj = T(0);
-    if (exact && (bx >> kShift) == 0) {
+    if (variant == EVariant::Exact && (bx >> kShift) == 0) {
         scaled = x * LogConst<T>(C::kPrescale);
         adj = LogConst<T>(C::kPrescaleAdj);
     }
     const U b = ToU(scaled);
 
     T e = LogExponent(b >> kShift);
-    if (exact) {
+    if (variant == EVariant::Exact) {
         e = adj + e;
     }
     const T m = FromU<T>((b & C::kFracMask) | C::kHalf);
@@ -596,7 +589,7 @@ template <class T> T LogModel(Tier tier, bool exact, T x) {
     const T f = mp + LogConst<T>(C::kMinusOne);
 
     const T f2 = f * f;
-    const T poly = exact ? LogPolyExact(tier, f, f2) : LogPolyFast(tier, f, f2);
+    const T poly = variant == EVariant::Exact ? LogPolyExact(tier, f, f2) : LogPolyFast(tier, f, f2);
     const T t = MulAdd(tier, mp, LogConst<T>(C::kC), f2);
     const T u = f * LogConst<T>(C::kL1);
     const T v = MulSub(tier, poly, t, u);
@@ -621,23 +614,23 @@ template <class T> T LogModel(Tier tier, bool exact, T x) {
     return Add(r, LogSignNaN(bx));  // r is finite: the negative quiet NaN
 }
 
-template <class T> T Eval(Func func, Tier tier, bool exact, T x) {
+template <class T> T Eval(EFunction func, Tier tier, EVariant variant, T x) {
     switch (func) {
-    case Func::Exp:
-        return ExpModel(tier, exact, x);
-    case Func::Log:
-        return LogModel(tier, exact, x);
-    case Func::Sigmoid:
-        return SigmoidModel(tier, exact, x);
-    case Func::Tanh:
-        return TanhModel(tier, exact, x);
+    case EFunction::Exp:
+        return ExpModel(tier, variant, x);
+    case EFunction::Log:
+        return LogModel(tier, variant, x);
+    case EFunction::Sigmoid:
+        return SigmoidModel(tier, variant, x);
+    case EFunction::Tanh:
+        return TanhModel(tier, variant, x);
     }
     return x;
 }
 
 }  // namespace
 
-float ModelEval(Func f, Tier tier, bool exact, float x) { return Eval(f, tier, exact, x); }
-double ModelEval(Func f, Tier tier, bool exact, double x) { return Eval(f, tier, exact, x); }
+float ModelEval(EFunction f, Tier tier, EVariant variant, float x) { return Eval(f, tier, variant, x); }
+double ModelEval(EFunction f, Tier tier, EVariant variant, double x) { return Eval(f, tier, variant, x); }
 
 }  // namespace NOrvexTest

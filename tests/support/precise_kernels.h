@@ -11,7 +11,7 @@
 namespace NOrvexTest {
 
 struct PreciseRow {
-    Func fn;
+    EFunction fn;
     const char* name;      // e.g. "ExpPreciseAvx2", "ExpPrecise", "orvex_exp_precise_f32"
     KernelFn<float> f32;
     bool (*runnable)();    // whether this processor has the row's instruction set

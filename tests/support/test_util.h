@@ -59,6 +59,13 @@ std::size_t SampleSize(std::size_t hostSize);
 
 template <class T> using KernelFn = void (*)(const T*, std::size_t, T*);
 
+// One element through a kernel.
+template <class T> T Single(KernelFn<T> kernel, T x) {
+    T y;
+    kernel(&x, 1, &y);
+    return y;
+}
+
 }  // namespace NOrvexTest
 
 #endif  // ORVEX_TESTS_TEST_UTIL_H

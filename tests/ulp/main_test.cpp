@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "measure.h"
+#include "support/test_util.h"
 #include "orvex/orvex.h"
 #include "orvex_kernels.h"
 #include "support/run_program.h"
@@ -293,14 +294,7 @@ template <class T> double IndependentError(EFunction f, T x, T y) {
 
 template <class T> T FromHex(const std::string& quoted) {
     const unsigned long long bits = std::strtoull(quoted.substr(1, quoted.size() - 2).c_str(), nullptr, 16);
-    T x;
-    if constexpr (sizeof(T) == 4) {
-        const auto narrow = static_cast<std::uint32_t>(bits);
-        std::memcpy(&x, &narrow, sizeof x);
-    } else {
-        std::memcpy(&x, &bits, sizeof x);
-    }
-    return x;
+    return NOrvexTest::FromBits<T>(static_cast<typename NOrvexTest::BitsOf<T>::Type>(bits));
 }
 
 bool Close(double a, double b, bool isDouble) {

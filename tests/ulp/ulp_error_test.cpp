@@ -13,25 +13,17 @@
 
 #include "measure.h"
 #include "reference.h"
+#include "support/test_util.h"
 #include "ulp_error.h"
 
 namespace {
 
 using namespace NOrvexUlp;
 
-template <class T> using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+template <class T> using Bits = typename NOrvexTest::BitsOf<T>::Type;
 
-template <class T> Bits<T> BitsOf(T x) {
-    Bits<T> b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-template <class T> T OfBits(Bits<T> b) {
-    T x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+template <class T> Bits<T> BitsOf(T x) { return NOrvexTest::Bits(x); }
+template <class T> T OfBits(Bits<T> b) { return NOrvexTest::FromBits<T>(b); }
 
 // The stand-in: the exact value of the current function rounded to T, except at the inputs of
 // `chosen`, which return the result given there. Set before a pass, only read during it.

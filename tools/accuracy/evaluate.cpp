@@ -4,60 +4,42 @@
 #include <cstdint>
 
 #include "accuracy.h"
-#include "orvex/orvex.h"
+#include "kernel_table.h"
 
 namespace {
 
-using namespace NOrvex;
+namespace R = NOrvex::NRegistry;
+using R::EFunction;
 
 template <class T> using Kernel = void (*)(const T* src, std::size_t count, T* dst);
 
-enum class Function { Exp, Log, Sigm, Tanh };
-
-Function FunctionOf(const std::string& func) {
-    if (func == "exp") return Function::Exp;
-    if (func == "log") return Function::Log;
-    if (func == "sigm") return Function::Sigm;
-    return Function::Tanh;
+// The kernel of the options (func and arch already validated): the registry's function and
+// tier of those names, the unaligned form of its variant.
+template <class T> Kernel<T> ChooseKernel(EFunction f, const std::string& arch, bool exact) {
+    R::ETier tier = R::ETier::Plain;
+    R::TierOfName(arch.c_str(), tier);
+    return R::Pick<T>(R::FindKernel(f, tier, R::VariantOf(exact), false));
 }
 
-template <class T> Kernel<T> Pick(Function f, Kernel<T> exp, Kernel<T> log, Kernel<T> sigm, Kernel<T> tanh) {
-    switch (f) {
-        case Function::Exp: return exp;
-        case Function::Log: return log;
-        case Function::Sigm: return sigm;
-        case Function::Tanh: break;
-    }
-    return tanh;
-}
-
-template <class T> Kernel<T> ChooseKernel(Function f, const std::string& arch, bool exact) {
-    if (arch == "plain") return Pick<T>(f, ExpPlain, LogPlain, SigmoidPlain, TanhPlain);
-    if (arch == "avx") {
-        return exact ? Pick<T>(f, ExpAvx<true, false>, LogAvx<true, false>, SigmoidAvx<true, false>,
-                               TanhAvx<true, false>)
-                     : Pick<T>(f, ExpAvx<false, false>, LogAvx<false, false>, SigmoidAvx<false, false>,
-                               TanhAvx<false, false>);
-    }
-    return exact ? Pick<T>(f, ExpAvx2<true, false>, LogAvx2<true, false>, SigmoidAvx2<true, false>,
-                           TanhAvx2<true, false>)
-                 : Pick<T>(f, ExpAvx2<false, false>, LogAvx2<false, false>, SigmoidAvx2<false, false>,
-                           TanhAvx2<false, false>);
+EFunction FunctionOf(const std::string& func) {
+    EFunction f = EFunction::Tanh;
+    R::FunctionOfOption(func.c_str(), f);
+    return f;
 }
 
 // The system library's value at the (widened) input, in double precision.
-double Reference(Function f, double x) {
+double Reference(EFunction f, double x) {
     switch (f) {
-        case Function::Exp: return std::exp(x);
-        case Function::Log: return std::log(x);
-        case Function::Sigm: return 1.0 / (std::exp(-x) + 1.0);
-        case Function::Tanh: break;
+        case EFunction::Exp: return std::exp(x);
+        case EFunction::Log: return std::log(x);
+        case EFunction::Sigmoid: return 1.0 / (std::exp(-x) + 1.0);
+        case EFunction::Tanh: break;
     }
     return std::tanh(x);
 }
 
 template <class T> void Run(const AccuracyOptions& options, std::ostream& out) {
-    const Function f = FunctionOf(options.func);
+    const EFunction f = FunctionOf(options.func);
     const Kernel<T> kernel = ChooseKernel<T>(f, options.arch, options.exact);
     const float d = options.max - options.min;
     double maxError = 0.0;
@@ -67,7 +49,7 @@ template <class T> void Run(const AccuracyOptions& options, std::ostream& out) {
         const float s = static_cast<float>(i) * d;
         const double p = static_cast<double>(s) / static_cast<double>(options.count) + static_cast<double>(options.min);
         const T point = static_cast<T>(p);
-        const T x = f == Function::Log ? static_cast<T>(std::exp(static_cast<double>(point))) : point;
+        const T x = f == EFunction::Log ? static_cast<T>(std::exp(static_cast<double>(point))) : point;
         // For sigm the negation is applied to x itself (exact, so the same in either precision).
         const T t = static_cast<T>(Reference(f, static_cast<double>(x)));
         T a;

@@ -31,7 +31,7 @@ template <class T> void FillInputs(std::mt19937_64& generator, EFunction functio
         T x = static_cast<T>(v);
         if (function == EFunction::Log) {
             x = static_cast<T>(std::exp(static_cast<double>(x)));
-        } else if (function == EFunction::Sigm || function == EFunction::Tanh) {
+        } else if (function == EFunction::Sigmoid || function == EFunction::Tanh) {
             x = x / static_cast<T>(10);
         }
         dst[i] = x;
@@ -127,7 +127,7 @@ template <class T> std::vector<Row<T>> RowsOf(EFunction function, std::uint64_t 
             {"avx2 fast exact log", ETries::Full, LogAvx2<true, false>, avx2},
         };
     }
-    case EFunction::Sigm: {
+    case EFunction::Sigmoid: {
         const bool avx2 = HaveAvx2();
         return {
             {"slow sigmoid", ETries::One, SlowSigmoid, true},
@@ -155,18 +155,7 @@ template <class T> std::vector<Row<T>> RowsOf(EFunction function, std::uint64_t 
 }
 
 bool FunctionOf(const std::string& name, EFunction* function) {
-    if (name == "exp") {
-        *function = EFunction::Exp;
-    } else if (name == "log") {
-        *function = EFunction::Log;
-    } else if (name == "sigm") {
-        *function = EFunction::Sigm;
-    } else if (name == "tanh") {
-        *function = EFunction::Tanh;
-    } else {
-        return false;
-    }
-    return true;
+    return NOrvex::NRegistry::FunctionOfOption(name.c_str(), *function);
 }
 
 }  // namespace

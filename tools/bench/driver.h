@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "options.h"
+#include "registry.h"
 
 namespace NOrvexBench {
 
-enum class EFunction { Exp, Log, Sigm, Tanh };
+using EFunction = NOrvex::NRegistry::EFunction;
 
 template <class T> using Operation = void (*)(const T* src, size_t count, T* dst);
 

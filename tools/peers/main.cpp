@@ -5,39 +5,35 @@
 // work as usual. Names read function/type/implementation/count, e.g. exp/f32/orvex_avx2_fast/1024.
 #include <benchmark/benchmark.h>
 #include <orvex/orvex.h>
+#include <orvex/orvex_c.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "kernel_table.h"
 #include "peers.h"
 
 namespace {
+
+namespace R = NOrvex::NRegistry;
+using R::EFunction;
+using R::ETier;
 
 template <class T> using TKernel = void (*)(const T*, size_t, T*);
 
 constexpr size_t kSizes[] = {1024, 32768, 16777216};  // L1, L2, memory
 constexpr size_t kMaxSize = 16777216;
 
-enum class EFunction { Exp, Log, Sigmoid, Tanh };
-constexpr EFunction kFunctions[] = {EFunction::Exp, EFunction::Log, EFunction::Sigmoid, EFunction::Tanh};
-
-const char* FunctionName(EFunction fn) {
-    switch (fn) {
-        case EFunction::Exp: return "exp";
-        case EFunction::Log: return "log";
-        case EFunction::Sigmoid: return "sigmoid";
-        case EFunction::Tanh: return "tanh";
-    }
-    return "?";
-}
+const char* FunctionName(EFunction fn) { return R::Info(fn).title; }
 
 template <class T> const char* TypeName();
 template <> const char* TypeName<float>() { return "f32"; }
@@ -90,7 +86,7 @@ template <class T> const T* FillInputs(EFunction fn) {
 }
 
 template <class T> TBuffers<T> Prepare(EFunction fn) {
-    static const T* inputs[std::size(kFunctions)] = {};
+    static const T* inputs[R::kFunctionCount] = {};
     const T*& src = inputs[static_cast<size_t>(fn)];
     if (src == nullptr) src = FillInputs<T>(fn);
     return {src, Destination<T>()};
@@ -145,27 +141,33 @@ void DirectExp(benchmark::State& state, size_t count) {
     }
 }
 
-enum class ETier { None, Avx, Avx2, Avx512 };
-
 template <class T> struct TImplementation {
     const char* Name;
     TKernel<T> Kernel;
-    ETier Needs;
+    ETier Needs;  // the tier whose instructions it runs (Plain: any processor)
 };
 
-// Rows of one function: orvex's kernels and dispatching entry points, then each peer that was
-// found at configure time.
-#define ORVEX_ROWS(F)                                                       \
-    {"orvex_avx512_fast", &NOrvex::F##Avx512<false, false>, ETier::Avx512}, \
-    {"orvex_avx512_exact", &NOrvex::F##Avx512<true, false>, ETier::Avx512}, \
-    {"orvex_avx2_fast", &NOrvex::F##Avx2<false, false>, ETier::Avx2},   \
-    {"orvex_avx2_exact", &NOrvex::F##Avx2<true, false>, ETier::Avx2},   \
-    {"orvex_avx_fast", &NOrvex::F##Avx<false, false>, ETier::Avx},      \
-    {"orvex_avx_exact", &NOrvex::F##Avx<true, false>, ETier::Avx},      \
-    {"orvex_dispatch_fast", &NOrvex::F<false, false>, ETier::None},     \
-    {"orvex_dispatch_exact", &NOrvex::F<true, false>, ETier::None},
+// orvex's rows of one function, from the kernel table: each vector tier's kernels, best tier
+// first, then the dispatching entry points; orvex_<tier>_<variant> and orvex_dispatch_<variant>.
+template <class T> std::vector<TImplementation<T>> OrvexRows(EFunction fn) {
+    static std::deque<std::string> names;  // the rows' names, kept for the process
+    std::vector<TImplementation<T>> rows;
+    for (const R::TierInfo& tier : R::kTiers) {
+        if (tier.id == ETier::Plain) continue;
+        for (const R::VariantInfo& variant : R::kVariants) {
+            names.push_back(std::string("orvex_") + tier.name + "_" + variant.name);
+            rows.push_back({names.back().c_str(), R::Pick<T>(R::FindKernel(fn, tier.id, variant.id, false)), tier.id});
+        }
+    }
+    for (const R::VariantInfo& variant : R::kVariants) {
+        names.push_back(std::string("orvex_dispatch_") + variant.name);
+        rows.push_back({names.back().c_str(), R::Pick<T>(R::FindEntryPoint(fn, variant.id, false)), ETier::Plain});
+    }
+    return rows;
+}
 
-#define GLIBC_ROW(F) {"glibc_scalar", &NPeers::Glibc##F, ETier::None},
+// Each peer that was found at configure time.
+#define GLIBC_ROW(F) {"glibc_scalar", &NPeers::Glibc##F, ETier::Plain},
 // Each peer's AVX2 row, then its AVX-512 row where it was built.
 #ifdef ORVEX_PEERS_HWY_AVX512
 #define HWY_AVX512_ROW(F) {"hwy_avx512", &NPeers::HwyAvx512##F, ETier::Avx512},
@@ -222,8 +224,8 @@ template <class T> struct TImplementation {
     {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},                \
     {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},                      \
     {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                         \
-    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::None},                    \
-    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::None},
+    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::Plain},                    \
+    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::Plain},
 
 template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
     if constexpr (std::is_same_v<T, float>) {
@@ -237,18 +239,16 @@ template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
     return {};
 }
 
-template <class T> std::vector<TImplementation<T>> CommonImplementations(EFunction fn) {
+template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
     switch (fn) {
         case EFunction::Exp:
-            return {ORVEX_ROWS(Exp) HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
+            return {HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
         case EFunction::Log:
-            return {ORVEX_ROWS(Log) HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
+            return {HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
         case EFunction::Sigmoid:
-            return {ORVEX_ROWS(Sigmoid) HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid) MVEC_ROW(Sigmoid)
-                        SLEEF_ROW(Sigmoid)};
+            return {HWY_ROW(Sigmoid) EIGEN_ROW(Sigmoid) GLIBC_ROW(Sigmoid) MVEC_ROW(Sigmoid) SLEEF_ROW(Sigmoid)};
         case EFunction::Tanh:
-            return {ORVEX_ROWS(Tanh) HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW SLEEF_ROW(Tanh)
-                    SLEEF_U35_ROW(Tanh)};
+            return {HWY_ROW(Tanh) EIGEN_ROW(Tanh) GLIBC_ROW(Tanh) MVEC_TANH_ROW SLEEF_ROW(Tanh) SLEEF_U35_ROW(Tanh)};
     }
     return {};
 }
@@ -259,12 +259,12 @@ void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>
 #ifdef ORVEX_PEERS_ONEDNN
     constexpr TKernel<float> onednn[] = {&NPeers::OnednnExp, &NPeers::OnednnLog, &NPeers::OnednnSigmoid,
                                          &NPeers::OnednnTanh};
-    rows.push_back({"onednn", onednn[static_cast<size_t>(fn)], ETier::None});
+    rows.push_back({"onednn", onednn[static_cast<size_t>(fn)], ETier::Plain});
 #endif
 #ifdef ORVEX_PEERS_XNNPACK
     if (fn == EFunction::Sigmoid) {
-        rows.push_back({"xnnpack", &NPeers::XnnpackSigmoid, ETier::None});
-        rows.push_back({"xnnpack_setup", &NPeers::XnnpackSetupSigmoid, ETier::None});
+        rows.push_back({"xnnpack", &NPeers::XnnpackSigmoid, ETier::Plain});
+        rows.push_back({"xnnpack_setup", &NPeers::XnnpackSetupSigmoid, ETier::Plain});
     }
 #endif
     (void)fn;
@@ -272,22 +272,15 @@ void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>
 }
 
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
-    std::vector<TImplementation<T>> rows = PreciseRows<T>(fn);
-    const std::vector<TImplementation<T>> common = CommonImplementations<T>(fn);
-    rows.insert(rows.end(), common.begin(), common.end());
+    std::vector<TImplementation<T>> rows = OrvexRows<T>(fn);
+    for (const TImplementation<T>& row : PeerRows<T>(fn)) rows.push_back(row);
+    const std::vector<TImplementation<T>> precise = PreciseRows<T>(fn);
+    rows.insert(rows.begin(), precise.begin(), precise.end());
     if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
     return rows;
 }
 
-bool Available(ETier tier) {
-    switch (tier) {
-        case ETier::None: return true;
-        case ETier::Avx: return NOrvex::HaveAvx();
-        case ETier::Avx2: return NOrvex::HaveAvx2();
-        case ETier::Avx512: return NOrvex::HaveAvx512();
-    }
-    return false;
-}
+bool Available(ETier tier) { return R::TierRunnable(tier); }
 
 double Reference(EFunction fn, double x) {
     switch (fn) {
@@ -354,7 +347,8 @@ template <class T> void RegisterMemcpy() {
 
 bool RegisterAll() {
     bool allAgree = true;
-    for (EFunction fn : kFunctions) {
+    for (const R::FunctionInfo& function : R::kFunctions) {
+        const EFunction fn = function.id;
         allAgree = RegisterFunction<float>(fn) && allAgree;
         allAgree = RegisterFunction<double>(fn) && allAgree;
     }
@@ -413,10 +407,7 @@ std::string Peers() {
 
 int main(int argc, char** argv) {
     if (!RegisterAll()) return 1;
-    benchmark::AddCustomContext("orvex_tier", NOrvex::HaveAvx512() ? "avx512"
-                                              : NOrvex::HaveAvx2() ? "avx2"
-                                              : NOrvex::HaveAvx()  ? "avx"
-                                                                   : "plain");
+    benchmark::AddCustomContext("orvex_tier", orvex_tier());
     benchmark::AddCustomContext("peers", Peers());
 #ifdef ORVEX_PEERS_ONEDNN
     benchmark::AddCustomContext("onednn_implementation", NPeers::OnednnImplementation());

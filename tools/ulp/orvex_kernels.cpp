@@ -1,48 +1,54 @@
-// The table of tiers. A new tier is a kernel function below and a row in Tiers().
+// The table of tiers, from the registry's tiers and the kernel table.
 #include "orvex_kernels.h"
 
-#include "orvex/orvex.h"
+#include "kernel_table.h"
 
 namespace NOrvexUlp {
 
 namespace {
 
-using namespace NOrvex;
+namespace R = NOrvex::NRegistry;
 
-bool Always() { return true; }
-
-#define ORVEX_PRECISE(Suffix) \
-    FunctionKernels<float> { ExpPrecise##Suffix, LogPrecise##Suffix, SigmoidPrecise##Suffix, TanhPrecise##Suffix }
-
-template <class T> FunctionKernels<T> Plain() { return {ExpPlain, LogPlain, SigmoidPlain, TanhPlain}; }
-
-template <class T, bool Exact> FunctionKernels<T> Avx() {
-    return {ExpAvx<Exact, false>, LogAvx<Exact, false>, SigmoidAvx<Exact, false>, TanhAvx<Exact, false>};
+template <class T> FunctionKernels<T> KernelsOf(R::ETier tier, R::EVariant variant) {
+    FunctionKernels<T> kernels{};
+    for (const R::FunctionInfo& f : R::kFunctions) {
+        kernels.At(f.id) = R::Pick<T>(R::FindKernel(f.id, tier, variant, false));
+    }
+    return kernels;
 }
 
-template <class T, bool Exact> FunctionKernels<T> Avx2() {
-    return {ExpAvx2<Exact, false>, LogAvx2<Exact, false>, SigmoidAvx2<Exact, false>, TanhAvx2<Exact, false>};
+// The precise float kernels of a tier (not yet in the registry's named lists: no double overloads).
+FunctionKernels<float> PreciseOf(R::ETier tier) {
+    using namespace NOrvex;
+    switch (tier) {
+        case R::ETier::Avx512: return {ExpPreciseAvx512, LogPreciseAvx512, SigmoidPreciseAvx512, TanhPreciseAvx512};
+        case R::ETier::Avx2: return {ExpPreciseAvx2, LogPreciseAvx2, SigmoidPreciseAvx2, TanhPreciseAvx2};
+        case R::ETier::Avx: return {ExpPreciseAvx, LogPreciseAvx, SigmoidPreciseAvx, TanhPreciseAvx};
+        case R::ETier::Plain: break;
+    }
+    return {ExpPrecisePlain, LogPrecisePlain, SigmoidPrecisePlain, TanhPrecisePlain};
 }
 
-template <class T, bool Exact> FunctionKernels<T> Avx512() {
-    return {ExpAvx512<Exact, false>, LogAvx512<Exact, false>, SigmoidAvx512<Exact, false>,
-            TanhAvx512<Exact, false>};
+Tier TierOf(const R::TierInfo& info) {
+    return {info.name,
+            R::TierProbe(info.id),
+            info.requirement,
+            info.id != R::ETier::Plain,
+            KernelsOf<float>(info.id, R::EVariant::Fast),
+            KernelsOf<float>(info.id, R::EVariant::Exact),
+            KernelsOf<double>(info.id, R::EVariant::Fast),
+            KernelsOf<double>(info.id, R::EVariant::Exact),
+            PreciseOf(info.id)};
 }
 
 }  // namespace
 
 const std::vector<Tier>& Tiers() {
-    static const std::vector<Tier> tiers = {
-        {"plain", Always, "", false, Plain<float>(), Plain<float>(), Plain<double>(), Plain<double>(),
-         ORVEX_PRECISE(Plain)},
-        {"avx", HaveAvx, "AVX supported by this processor", true, Avx<float, false>(), Avx<float, true>(),
-         Avx<double, false>(), Avx<double, true>(), ORVEX_PRECISE(Avx)},
-        {"avx2", HaveAvx2, "AVX2 and FMA3 supported by this processor", true, Avx2<float, false>(),
-         Avx2<float, true>(), Avx2<double, false>(), Avx2<double, true>(), ORVEX_PRECISE(Avx2)},
-        {"avx512", HaveAvx512, "AVX-512 F, CD, BW, DQ and VL supported by this processor", true,
-         Avx512<float, false>(), Avx512<float, true>(), Avx512<double, false>(), Avx512<double, true>(),
-         ORVEX_PRECISE(Avx512)},
-    };
+    static const std::vector<Tier> tiers = [] {
+        std::vector<Tier> all;
+        for (std::size_t i = R::kTierCount; i-- > 0;) all.push_back(TierOf(R::kTiers[i]));
+        return all;
+    }();
     return tiers;
 }
 

@@ -14,7 +14,8 @@ namespace NOrvexUlp {
 template <class T> struct FunctionKernels {
     TKernel<T> exp, log, sigmoid, tanh;
 
-    TKernel<T> Of(EFunction f) const {
+    TKernel<T> Of(EFunction f) const { return const_cast<FunctionKernels*>(this)->At(f); }
+    TKernel<T>& At(EFunction f) {
         switch (f) {
             case EFunction::Exp: return exp;
             case EFunction::Log: return log;
@@ -40,7 +41,8 @@ struct Tier {
     }
 };
 
-// From the lowest tier to the highest.
+// From the lowest tier to the highest: the tiers of the registry and their kernels from the kernel
+// table (kernel_table.h).
 const std::vector<Tier>& Tiers();
 
 // The tier of an --arch value, or nullptr.

@@ -6,25 +6,9 @@
 
 namespace NOrvexUlp {
 
-const char* FunctionName(EFunction f) {
-    switch (f) {
-        case EFunction::Exp: return "exp";
-        case EFunction::Log: return "log";
-        case EFunction::Sigmoid: return "sigm";
-        case EFunction::Tanh: break;
-    }
-    return "tanh";
-}
+const char* FunctionName(EFunction f) { return NOrvex::NRegistry::Info(f).option; }
 
-bool FunctionOf(const std::string& name, EFunction& f) {
-    for (EFunction g : {EFunction::Exp, EFunction::Log, EFunction::Sigmoid, EFunction::Tanh}) {
-        if (name == FunctionName(g)) {
-            f = g;
-            return true;
-        }
-    }
-    return false;
-}
+bool FunctionOf(const std::string& name, EFunction& f) { return NOrvex::NRegistry::FunctionOfOption(name.c_str(), f); }
 
 double FloatReference(EFunction f, float x) {
     const double w = x;

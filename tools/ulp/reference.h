@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "registry.h"
+
 namespace NOrvexUlp {
 
-enum class EFunction { Exp, Log, Sigmoid, Tanh };
+using NOrvex::NRegistry::EFunction;
 
-// "exp", "log", "sigm", "tanh"; FunctionOf returns false for any other name.
+// The --func values of the registry: "exp", "log", "sigm", "tanh"; FunctionOf returns false for
+// any other name.
 const char* FunctionName(EFunction f);
 bool FunctionOf(const std::string& name, EFunction& f);
 
