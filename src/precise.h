@@ -37,22 +37,22 @@ namespace NPreciseOps {
 
 using namespace NPrecise;
 
-constexpr std::uint64_t kOneD = 0x3FF0000000000000ull;        // 1.0
-constexpr std::uint64_t kTwoD = 0x4000000000000000ull;        // 2.0
-constexpr std::uint64_t kSignD = 0x8000000000000000ull;       // the sign bit
-constexpr std::uint64_t kAbsD = 0x7FFFFFFFFFFFFFFFull;        // all but the sign bit
-constexpr std::uint64_t kPlusInfD = 0x7FF0000000000000ull;    // +inf
-constexpr std::uint64_t kMinusInfD = 0xFFF0000000000000ull;   // -inf
-constexpr std::uint64_t kQuietD = 0x0008000000000000ull;      // a NaN's quiet bit
+constexpr std::uint64_t kOneD = 0x3FF0000000000000ull;          // 1.0
+constexpr std::uint64_t kTwoD = 0x4000000000000000ull;          // 2.0
+constexpr std::uint64_t kSignD = 0x8000000000000000ull;         // the sign bit
+constexpr std::uint64_t kAbsD = 0x7FFFFFFFFFFFFFFFull;          // all but the sign bit
+constexpr std::uint64_t kPlusInfD = 0x7FF0000000000000ull;      // +inf
+constexpr std::uint64_t kMinusInfD = 0xFFF0000000000000ull;     // -inf
+constexpr std::uint64_t kQuietD = 0x0008000000000000ull;        // a NaN's quiet bit
 constexpr std::uint64_t kNegQuietNaND = 0xFFF8000000000000ull;  // narrows to the float 0xFFC00000
-constexpr std::uint64_t kMinNormalF = 0x3810000000000000ull;  // 2^-126, the smallest normal float
+constexpr std::uint64_t kMinNormalF = 0x3810000000000000ull;    // 2^-126, the smallest normal float
 
 // Clamps of the exponential's argument. e^-104 = 6.8e-46 < 2^-150 rounds to +0, e^89 = 4.5e38
 // overflows float; e^104 = 1.5e45 is still a normal double. tanh 10 = 1 - 4.1e-9 rounds to 1.
-constexpr std::uint64_t kMinus104 = 0xC05A000000000000ull;    // -104
-constexpr std::uint64_t kPlus89 = 0x4056400000000000ull;      // 89
-constexpr std::uint64_t kPlus104 = 0x405A000000000000ull;     // 104
-constexpr std::uint64_t kPlus20 = 0x4034000000000000ull;      // 20 = 2 * 10
+constexpr std::uint64_t kMinus104 = 0xC05A000000000000ull;  // -104
+constexpr std::uint64_t kPlus89 = 0x4056400000000000ull;    // 89
+constexpr std::uint64_t kPlus104 = 0x405A000000000000ull;   // 104
+constexpr std::uint64_t kPlus20 = 0x4034000000000000ull;    // 20 = 2 * 10
 
 // ---------------------------------------------------------------- e^z = scale * (1 + q)
 // z = k ln2/16 + r, k = round(z 16/ln2), |r| <= ln2/32 (1 + 2^-40) = 0.021662.
@@ -87,13 +87,10 @@ ORVEX_INLINE typename DW::V Lookup(const std::uint64_t (&table)[N], typename DW:
 }
 
 // The same for a 16-entry table: a permutation of two registers where the width has one.
-template <class DW, class = void>
-struct HasLookup16 : std::false_type {};
-template <class DW>
-struct HasLookup16<DW, std::void_t<decltype(DW::kLookup16)>> : std::true_type {};
+template <class DW, class = void> struct HasLookup16 : std::false_type {};
+template <class DW> struct HasLookup16<DW, std::void_t<decltype(DW::kLookup16)>> : std::true_type {};
 
-template <class DW>
-ORVEX_INLINE typename DW::V Lookup16(const std::uint64_t (&table)[16], typename DW::I index) {
+template <class DW> ORVEX_INLINE typename DW::V Lookup16(const std::uint64_t (&table)[16], typename DW::I index) {
     if constexpr (HasLookup16<DW>::value) {
         return DW::Lookup16(reinterpret_cast<const double*>(table), index);
     } else {
@@ -101,14 +98,12 @@ ORVEX_INLINE typename DW::V Lookup16(const std::uint64_t (&table)[16], typename 
     }
 }
 
-template <class DW>
-struct ExpParts {
+template <class DW> struct ExpParts {
     typename DW::V scale;
     typename DW::V q;
 };
 
-template <class DW>
-ORVEX_INLINE ExpParts<DW> ExpCore(typename DW::V z) {
+template <class DW> ORVEX_INLINE ExpParts<DW> ExpCore(typename DW::V z) {
     using V = typename DW::V;
     const V shift = DW::Splat(kRoundShift);
     // t = 1.5 2^52 + k: k in the low bits of t's pattern.
@@ -133,8 +128,7 @@ ORVEX_INLINE ExpParts<DW> ExpCore(typename DW::V z) {
 
 // e^z for -104 <= z <= 104: scale + scale q, one rounding more: within 0.5 + 2^-4.4 units in the
 // last place (2^-52.8 relative), fused or not (unfused, the product's rounding adds 2^-53 |q|).
-template <class DW>
-ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
+template <class DW> ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
     const ExpParts<DW> e = ExpCore<DW>(z);
     return DW::MulAdd(e.scale, e.q, e.scale);
 }
@@ -146,8 +140,7 @@ ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
 // 2^-149 whatever y's exponent, so the test reads |y| + 2^-126 instead, whose low 29 bits are the
 // bits of |y| below 2^-149 in units of 2^-178 (the addition rounds at 2^-178, far below the
 // threshold). Flagged: low bits in [2^28 - 2^12, 2^28 + 2^12).
-template <class DW>
-ORVEX_INLINE bool HardLanes(typename DW::V y) {
+template <class DW> ORVEX_INLINE bool HardLanes(typename DW::V y) {
     using V = typename DW::V;
     const V a = DW::And(y, DW::Splat(kAbsD));
     const V minNormal = DW::Splat(kMinNormalF);
@@ -193,8 +186,7 @@ __attribute__((noinline, cold)) typename W::V FixLanes(const PreciseException (&
 
 // f over the double parts of the float vector x, then the exceptions where a part was flagged.
 // F: a functor with  template <class DW> static DW::V Eval(DW::V x)  and a table kExceptions.
-template <class F, class W>
-ORVEX_INLINE typename W::V Precisely(typename W::V x) {
+template <class F, class W> ORVEX_INLINE typename W::V Precisely(typename W::V x) {
     using DW = Wider<W>;
     bool hard = false;
     struct Part {
@@ -211,14 +203,10 @@ ORVEX_INLINE typename W::V Precisely(typename W::V x) {
 
 // x's NaN quieted, payload kept. The vector widenings quiet it already; the plain tier's widening
 // and narrowing of a lone float may be folded away by the compiler, so the quiet bit is set here.
-template <class DW>
-ORVEX_INLINE typename DW::V Quiet(typename DW::V x) {
-    return DW::Or(x, DW::Splat(kQuietD));
-}
+template <class DW> ORVEX_INLINE typename DW::V Quiet(typename DW::V x) { return DW::Or(x, DW::Splat(kQuietD)); }
 
 // a with its sign bit flipped, NaN or not (a subtraction would keep a NaN's sign).
-template <class DW>
-ORVEX_INLINE typename DW::V FlipSign(typename DW::V a) {
+template <class DW> ORVEX_INLINE typename DW::V FlipSign(typename DW::V a) {
     const typename DW::V sign = DW::Splat(kSignD);
     return DW::Or(DW::AndNot(a, sign), DW::AndNot(sign, a));
 }
@@ -227,8 +215,7 @@ ORVEX_INLINE typename DW::V FlipSign(typename DW::V a) {
 struct ExpF {
     static constexpr const auto& kExceptions = kExpExceptions;
     // Max(NaN, -104) is -104 (x86 rules); the NaN lanes are set at the end.
-    template <class DW>
-    static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
+    template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         const auto z = DW::Min(DW::Max(x, DW::Splat(kMinus104)), DW::Splat(kPlus89));
         return DW::Select(DW::CmpUnord(x, x), Quiet<DW>(x), ExpOfClamped<DW>(z));
     }
@@ -239,8 +226,7 @@ struct ExpF {
 // flipped, as the formula negates x.
 struct SigmoidF {
     static constexpr const auto& kExceptions = kSigmoidExceptions;
-    template <class DW>
-    static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
+    template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         using V = typename DW::V;
         const V minusX = FlipSign<DW>(x);
         const V z = DW::Min(DW::Max(minusX, DW::Splat(kMinus104)), DW::Splat(kPlus104));
@@ -259,8 +245,7 @@ struct SigmoidF {
 // 1 in float, so 2|x| is clamped to 20. +-0 gives +-0.
 struct TanhF {
     static constexpr const auto& kExceptions = kTanhExceptions;
-    template <class DW>
-    static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
+    template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         using V = typename DW::V;
         const V a = DW::And(x, DW::Splat(kAbsD));
         const V z = DW::Min(DW::Add(a, a), DW::Splat(kPlus20));  // NaN: 20
@@ -286,8 +271,7 @@ struct TanhF {
 // Zero, negative, infinite and NaN lanes are set apart at the end (rarely taken branch).
 struct LogF {
     static constexpr const auto& kExceptions = kLogExceptions;
-    template <class DW>
-    static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
+    template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         using V = typename DW::V;
         const auto b = DW::AddI(DW::AsInt(x), DW::SplatI(kOneD - kLogOffset));
         const V low = DW::And(DW::AsFloat(b), DW::AsFloat(DW::SplatI(0x000FFFFFFFFFFFFFull)));
@@ -319,13 +303,9 @@ struct LogF {
 };
 
 // The frame's operations.
-template <class F, class Fill>
-struct PreciseOp : Fill {
+template <class F, class Fill> struct PreciseOp : Fill {
     static constexpr int kVectorsPerPass = 2;
-    template <class W>
-    static ORVEX_INLINE typename W::V Apply(typename W::V x) {
-        return Precisely<F, W>(x);
-    }
+    template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) { return Precisely<F, W>(x); }
 };
 
 }  // namespace NPreciseOps

@@ -142,8 +142,7 @@ const Known kTanh[] = {
     {0xBD7C3055u, 0xBD7BDEE1u},  // tanh(-0.0615695305) = -0.0614918508, 3.43e-08 float spacings from a boundary
 };
 
-template <std::size_t N, class E>
-std::vector<Known> With(const Known (&known)[N], const E& exceptions) {
+template <std::size_t N, class E> std::vector<Known> With(const Known (&known)[N], const E& exceptions) {
     std::vector<Known> all(known, known + N);
     for (const auto& e : exceptions) all.push_back({e.input, e.result});
     return all;

@@ -12,9 +12,9 @@ namespace NOrvexTest {
 
 struct PreciseRow {
     EFunction fn;
-    const char* name;      // e.g. "ExpPreciseAvx2", "ExpPrecise", "orvex_exp_precise_f32"
+    const char* name;  // e.g. "ExpPreciseAvx2", "ExpPrecise", "orvex_exp_precise_f32"
     KernelFn<float> f32;
-    bool (*runnable)();    // whether this processor has the row's instruction set
+    bool (*runnable)();  // whether this processor has the row's instruction set
 };
 
 // Per function: the AVX-512, AVX2, AVX and plain kernels, the public entry point and the C

@@ -64,7 +64,8 @@ double WithBits(const mpfr_t v, int bits) {
 std::string Line(double d, const char* name = nullptr) {
     char buf[160];
     if (name) {
-        std::snprintf(buf, sizeof buf, "constexpr std::uint64_t %s = 0x%016" PRIX64 "ull;  // %.17g", name, BitsOf(d), d);
+        std::snprintf(buf, sizeof buf, "constexpr std::uint64_t %s = 0x%016" PRIX64 "ull;  // %.17g", name, BitsOf(d),
+                      d);
     } else {
         std::snprintf(buf, sizeof buf, "    0x%016" PRIX64 "ull,  // %.17g", BitsOf(d), d);
     }
