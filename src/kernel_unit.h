@@ -29,4 +29,9 @@
     void Name(const T* src, size_t count, T* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
 #define ORVEX_DEFINE_NAMED_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_KERNEL_TYPE, Name, Op, Tier)
 
+// One precise float kernel (precise.h): a plain function, with unaligned stores whatever dst's
+// alignment, like the AVX-512 kernels.
+#define ORVEX_DEFINE_PRECISE_KERNEL(Name, Op, Tier)                                               \
+    void Name(const float* src, size_t count, float* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
+
 #endif  // ORVEX_SRC_KERNEL_UNIT_H

@@ -72,8 +72,8 @@ ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
 #undef ORVEX_DEFINE_NAMED_ENTRY
 #undef ORVEX_DEFINE_NAMED_ENTRIES
 
-// The precise class of double: one variant per function, dispatched like the entry points
-// above (the float overloads, when they come, join through the registry's named variants).
+// The precise class, float and double: one kernel per tier, each giving the same bits (correctly
+// rounded); the tier chosen once per process, as for the entry points above.
 #define ORVEX_DEFINE_PRECISE_DISPATCH(Name, T)                                                    \
     void Name(const T* src, size_t count, T* dst) {                                               \
         switch (NDetail::ChosenTier()) {                                                          \
@@ -85,6 +85,10 @@ ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
         return Name##Plain(src, count, dst);                                                      \
     }
 
+ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, float)
+ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise, float)
+ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise, float)
+ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise, float)
 ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, double)
 ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise, double)
 ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise, double)

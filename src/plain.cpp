@@ -6,7 +6,10 @@
 #include <type_traits>
 
 #include "orvex/orvex.h"
+#include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
+#include "simd_scalar.h"
 #include "table_exp.h"
 
 namespace NOrvex {
@@ -54,22 +57,6 @@ inline T NegatedQuietNaN(T x) {
 }
 
 }  // namespace
-
-void ExpPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<ExpPreciseOp>(src, count, dst);
-}
-
-void LogPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<LogPreciseOp>(src, count, dst);
-}
-
-void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<SigmoidPreciseOp>(src, count, dst);
-}
-
-void TanhPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<TanhPreciseOp>(src, count, dst);
-}
 
 void ExpPlain(const double* src, size_t count, double* dst) {
     for (size_t i = 0; i < count; ++i) {
@@ -147,6 +134,29 @@ void TanhPlain(const float* src, size_t count, float* dst) {
         const float e = static_cast<float>(TableExp(static_cast<double>(a)));
         dst[i] = 2.0f / (e + 1.0f) - 1.0f;
     }
+}
+
+// The precise kernels: the vector tiers' algorithm (precise.h) on one lane, without FMA.
+ORVEX_DEFINE_PRECISE_KERNEL(ExpPrecisePlain, ExpPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPrecisePlain, LogPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPrecisePlain, SigmoidPreciseOp, TierPlain)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPrecisePlain, TanhPreciseOp, TierPlain)
+
+// The precise double kernels: the vector tiers' algorithm (precise_f64.h) lane by lane.
+void ExpPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<ExpPreciseF64Op>(src, count, dst);
+}
+
+void LogPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<LogPreciseF64Op>(src, count, dst);
+}
+
+void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<SigmoidPreciseF64Op>(src, count, dst);
+}
+
+void TanhPrecisePlain(const double* src, size_t count, double* dst) {
+    RunPreciseLanes<TanhPreciseF64Op>(src, count, dst);
 }
 
 }  // namespace NOrvex

@@ -225,7 +225,7 @@ ORVEX_INLINE void ExpDoubleDouble(typename W::V x, typename W::V& hi, typename W
     scale = W::template ShlI<46>(W::AsInt(W::AndNot(W::Splat(63), t)));
 }
 
-struct ExpPreciseOp : ZeroFiller {
+struct ExpPreciseF64Op : ZeroFiller {
     static constexpr int kVectorsPerPass = 2;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         typename W::V hi, lo;
@@ -260,7 +260,7 @@ inline double SigmoidScalar(double x) {
     return NAccurate::Sigmoid(x);
 }
 
-struct SigmoidPreciseOp : ZeroFiller {
+struct SigmoidPreciseF64Op : ZeroFiller {
     static constexpr int kVectorsPerPass = 2;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using V = typename W::V;
@@ -327,7 +327,7 @@ inline double LogScalar(double x) {
     return NAccurate::Log(x);
 }
 
-struct LogPreciseOp : OneFiller {
+struct LogPreciseF64Op : OneFiller {
     static constexpr int kVectorsPerPass = 2;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using V = typename W::V;
@@ -420,7 +420,7 @@ inline double TanhScalar(double x) {
     return NAccurate::Tanh(x);
 }
 
-struct TanhPreciseOp : ZeroFiller {
+struct TanhPreciseF64Op : ZeroFiller {
     static constexpr int kVectorsPerPass = 2;
     template <class W> static ORVEX_INLINE typename W::V Apply(typename W::V x) {
         using V = typename W::V;

@@ -186,6 +186,11 @@ struct D512 {
     }
     // table[index] lane by lane (indices in 64-bit lanes).
     static ORVEX_INLINE V Gather(const T* table, I index) { return _mm512_i64gather_pd(index, table, 8); }
+    // The same for a 16-entry table (indices 0 to 15): one permutation of two registers.
+    static constexpr bool kLookup16 = true;
+    static ORVEX_INLINE V Lookup16(const T* table, I index) {
+        return _mm512_permutex2var_pd(_mm512_loadu_pd(table), index, _mm512_loadu_pd(table + 8));
+    }
 };
 
 template <> struct Widths<float, TierAvx512> {

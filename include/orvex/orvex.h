@@ -72,16 +72,28 @@ template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Sigmoid
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const float* src, size_t count, float* dst);
 template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const double* src, size_t count, double* dst);
 
-// ---- Precise class: every result the exact value rounded to nearest (ties to even), the same bits
-// on every tier. NaN -> that NaN quieted, payload kept. One variant, any alignment.
-// e^x, correctly rounded: overflow to +inf, subnormal results, +0 below 2^-1075.
+// ---- The precise class: each result the correctly rounded value (to nearest, ties to even). ----
+// For every float input, on every tier, with the same bits, assuming the default floating-point
+// environment (round to nearest, no flush-to-zero or denormals-are-zero). Subnormal results,
+// overflow to +inf and underflow to +0 are rounded correctly. A NaN gives that NaN quieted, payload
+// kept (with its sign flipped in SigmoidPrecise, whose formula negates x).
+// e^x: +inf from x = 88.7228394 on, +0 from -103.972084 down; -inf -> +0, +inf -> +inf.
+ORVEX_API void ExpPrecise(const float* src, size_t count, float* dst);
+// ln x: +-0 -> -inf, x < 0 (-inf included) -> the negative quiet NaN 0xFFC00000, +inf -> +inf, 1 -> +0.
+ORVEX_API void LogPrecise(const float* src, size_t count, float* dst);
+// 1 / (1 + e^-x): exactly 1 from x = 17.32868 on, +0 from -103.972084 down; -inf -> +0, +inf -> 1.
+ORVEX_API void SigmoidPrecise(const float* src, size_t count, float* dst);
+// tanh x, odd: -0 -> -0, exactly +-1 from |x| = 9.01091385 on.
+ORVEX_API void TanhPrecise(const float* src, size_t count, float* dst);
+// The same for every double input:
+// e^x: overflow to +inf, subnormal results, +0 below 2^-1075.
 ORVEX_API void ExpPrecise(const double* src, size_t count, double* dst);
-// ln x, correctly rounded: ln 1 = +0, +-0 -> -inf, +inf -> +inf, x < 0 -> 0xFFF8000000000000.
+// ln x: ln 1 = +0, +-0 -> -inf, +inf -> +inf, x < 0 -> 0xFFF8000000000000.
 ORVEX_API void LogPrecise(const double* src, size_t count, double* dst);
-// 1 / (1 + e^-x), correctly rounded: exactly 1 above 37.5, subnormal results below -708.4,
+// 1 / (1 + e^-x): exactly 1 above 37.5, subnormal results below -708.4,
 // NaN -> that NaN quieted with its sign flipped (the formula negates x).
 ORVEX_API void SigmoidPrecise(const double* src, size_t count, double* dst);
-// tanh x, correctly rounded: odd (tanh(-0) = -0), exactly +-1 beyond |x| = 19.1.
+// tanh x: odd (tanh(-0) = -0), exactly +-1 beyond |x| = 19.1.
 ORVEX_API void TanhPrecise(const double* src, size_t count, double* dst);
 
 // ---- Kernels, callable directly by a caller that has checked the tier itself. ----
@@ -95,6 +107,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx512(const flo
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx512(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx512(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx512(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx512(const float* src, size_t count, float* dst);
 
 ORVEX_API void ExpPreciseAvx512(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx512(const double* src, size_t count, double* dst);
@@ -110,6 +126,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx2(const float
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx2(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx2(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx2(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx2(const float* src, size_t count, float* dst);
 
 ORVEX_API void ExpPreciseAvx2(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx2(const double* src, size_t count, double* dst);
@@ -125,6 +145,10 @@ template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const float*
 template <bool Exact, bool AlignedOutput> ORVEX_API void SigmoidAvx(const double* src, size_t count, double* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const float* src, size_t count, float* dst);
 template <bool Exact, bool AlignedOutput> ORVEX_API void TanhAvx(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void LogPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPreciseAvx(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPreciseAvx(const float* src, size_t count, float* dst);
 ORVEX_API void ExpPreciseAvx(const double* src, size_t count, double* dst);
 ORVEX_API void LogPreciseAvx(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPreciseAvx(const double* src, size_t count, double* dst);
@@ -142,6 +166,10 @@ ORVEX_API void SigmoidPlain(const float* src, size_t count, float* dst);
 ORVEX_API void SigmoidPlain(const double* src, size_t count, double* dst);
 ORVEX_API void TanhPlain(const float* src, size_t count, float* dst);
 ORVEX_API void TanhPlain(const double* src, size_t count, double* dst);
+ORVEX_API void ExpPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void LogPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void SigmoidPrecisePlain(const float* src, size_t count, float* dst);
+ORVEX_API void TanhPrecisePlain(const float* src, size_t count, float* dst);
 ORVEX_API void ExpPrecisePlain(const double* src, size_t count, double* dst);
 ORVEX_API void LogPrecisePlain(const double* src, size_t count, double* dst);
 ORVEX_API void SigmoidPrecisePlain(const double* src, size_t count, double* dst);

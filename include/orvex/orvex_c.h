@@ -64,6 +64,12 @@ ORVEX_API void orvex_tanh_f64_aligned(const double* src, size_t count, double* d
 ORVEX_API void orvex_tanh_exact_f64(const double* src, size_t count, double* dst);
 ORVEX_API void orvex_tanh_exact_f64_aligned(const double* src, size_t count, double* dst);
 
+// The precise class (NOrvex::ExpPrecise and its siblings): every result the correctly rounded
+// value of the function at the input, the same bits on every processor.
+ORVEX_API void orvex_exp_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_log_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_sigmoid_precise_f32(const float* src, size_t count, float* dst);
+ORVEX_API void orvex_tanh_precise_f32(const float* src, size_t count, float* dst);
 // The precise class (NOrvex::<Func>Precise): correctly rounded, the same bits on every tier.
 ORVEX_API void orvex_exp_precise_f64(const double* src, size_t count, double* dst);
 ORVEX_API void orvex_log_precise_f64(const double* src, size_t count, double* dst);

@@ -1,11 +1,13 @@
-// ExpAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// ExpAvx and ExpPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx, ExpOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(ExpPreciseAvx, ExpPreciseOp, TierAvx)
 void ExpPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<ExpPreciseOp, TierAvx>(src, count, dst);
+    RunPrecise<ExpPreciseF64Op, TierAvx>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,11 +1,13 @@
-// LogAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// LogAvx and LogPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx, LogOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx, LogPreciseOp, TierAvx)
 void LogPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseOp, TierAvx>(src, count, dst);
+    RunPrecise<LogPreciseF64Op, TierAvx>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,11 +1,13 @@
-// SigmoidAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// SigmoidAvx and SigmoidPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx, SigmoidOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx, SigmoidPreciseOp, TierAvx)
 void SigmoidPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseOp, TierAvx>(src, count, dst);
+    RunPrecise<SigmoidPreciseF64Op, TierAvx>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,11 +1,13 @@
-// TanhAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
+// TanhAvx and TanhPreciseAvx: AVX tier: no FMA, 256-bit integer work as two 128-bit halves.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx, TanhOp, TierAvx)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx, TanhPreciseOp, TierAvx)
 void TanhPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseOp, TierAvx>(src, count, dst);
+    RunPrecise<TanhPreciseF64Op, TierAvx>(src, count, dst);
 }
 }  // namespace NOrvex

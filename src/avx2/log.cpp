@@ -1,11 +1,13 @@
-// LogAvx2: AVX2 + FMA3 tier.
+// LogAvx2 and LogPreciseAvx2: AVX2 + FMA3 tier.
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx2, LogOp, TierAvx2)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx2, LogPreciseOp, TierAvx2)
 void LogPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseOp, TierAvx2>(src, count, dst);
+    RunPrecise<LogPreciseF64Op, TierAvx2>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,11 +1,13 @@
-// SigmoidAvx2: AVX2 + FMA3 tier.
+// SigmoidAvx2 and SigmoidPreciseAvx2: AVX2 + FMA3 tier.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx2, SigmoidOp, TierAvx2)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx2, SigmoidPreciseOp, TierAvx2)
 void SigmoidPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseOp, TierAvx2>(src, count, dst);
+    RunPrecise<SigmoidPreciseF64Op, TierAvx2>(src, count, dst);
 }
 }  // namespace NOrvex

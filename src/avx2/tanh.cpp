@@ -1,11 +1,13 @@
-// TanhAvx2: AVX2 + FMA3 tier.
+// TanhAvx2 and TanhPreciseAvx2: AVX2 + FMA3 tier.
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx2, TanhOp, TierAvx2)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx2, TanhPreciseOp, TierAvx2)
 void TanhPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseOp, TierAvx2>(src, count, dst);
+    RunPrecise<TanhPreciseF64Op, TierAvx2>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,12 +1,14 @@
-// LogAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
+// LogAvx512 and LogPreciseAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
 #include "simd512.h"
 #include "log.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx512, LogOp, TierAvx512)
+ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx512, LogPreciseOp, TierAvx512)
 void LogPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseOp, TierAvx512>(src, count, dst);
+    RunPrecise<LogPreciseF64Op, TierAvx512>(src, count, dst);
 }
 }  // namespace NOrvex

@@ -1,12 +1,14 @@
-// SigmoidAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
+// SigmoidAvx512 and SigmoidPreciseAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx512, SigmoidOp, TierAvx512)
+ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx512, SigmoidPreciseOp, TierAvx512)
 void SigmoidPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseOp, TierAvx512>(src, count, dst);
+    RunPrecise<SigmoidPreciseF64Op, TierAvx512>(src, count, dst);
 }
 }  // namespace NOrvex

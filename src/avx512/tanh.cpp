@@ -1,12 +1,14 @@
-// TanhAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
+// TanhAvx512 and TanhPreciseAvx512: AVX-512 tier (F, CD, BW, DQ, VL with AVX2 and FMA3), the AVX2 tier's bits.
 #include "simd512.h"
 #include "exp_family.h"
 #include "kernel_unit.h"
+#include "precise.h"
 #include "precise_f64.h"
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx512, TanhOp, TierAvx512)
+ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx512, TanhPreciseOp, TierAvx512)
 void TanhPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseOp, TierAvx512>(src, count, dst);
+    RunPrecise<TanhPreciseF64Op, TierAvx512>(src, count, dst);
 }
 }  // namespace NOrvex

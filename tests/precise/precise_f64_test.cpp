@@ -584,8 +584,8 @@ TEST(PreciseF64, HardCasesTakeTheAccuratePath) {
         double (*fast)(double);
     };
     const Case cases[] = {
-        {ExpFunction(), [](double x) { return NOrvex::ExpPreciseOp::Apply<NOrvex::Scalar<double>>(x); }},
-        {LogFunction(), [](double x) { return NOrvex::LogPreciseOp::Apply<NOrvex::Scalar<double>>(x); }},
+        {ExpFunction(), [](double x) { return NOrvex::ExpPreciseF64Op::Apply<NOrvex::Scalar<double>>(x); }},
+        {LogFunction(), [](double x) { return NOrvex::LogPreciseF64Op::Apply<NOrvex::Scalar<double>>(x); }},
     };
     for (const Case& c : cases) {
         const auto xs = HardCases(c.f, Emulated() ? 2000 : 100);

@@ -60,6 +60,10 @@ TEST(UlpTool, ValidationMessages) {
         {{"--arch", "plain", "--func", "exp", "--threads", "0"}, kThreadsMessage},
         {{"--arch", "plain", "--func", "exp", "--threads", "1025", "--samples", "1"}, kThreadsMessage},
         {{"--arch", "plain", "--func", "exp", "--threads", "18446744073709551615"}, kThreadsMessage},
+        {{"--arch", "plain", "--func", "exp", "--exact", "--precise", "--threads", "0"},
+         "requirement !(exact && precise) failed\n"},
+        {{"--arch", "plain", "--func", "exp", "--precise", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
+        {{"--arch", "plain", "--func", "exp", "--rounding", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
         // No input measures nothing (it once reported a maximum of 0).
         {{"--arch", "plain", "--func", "exp", "--samples", "0", "--json"}, "requirement samples >= 1 failed\n"},
         {{"--arch", "plain", "--func", "log", "--samples", "0", "--double"}, "requirement samples >= 1 failed\n"},
@@ -206,6 +210,31 @@ TEST(UlpTool, JsonKeysInOrder) {
               "\"worst_input\":null,\"max_ulp_normal\":0,\"worst_input_normal\":null,\"max_abs\":0,"
               "\"nonfinite_mismatches\":0}\n")
         << none;
+}
+
+// --precise measures the precise class, --rounding counts the results that are not correctly
+// rounded: none for the precise kernels, many for the fast ones; both keys are added, in place.
+TEST(UlpTool, PreciseClassAndCorrectRounding) {
+    const ProgramRun precise =
+        Ulp({"--func", "sigm", "--arch", "plain", "--precise", "--rounding", "--samples", "100000", "--json"});
+    ASSERT_EQ(precise.status, 0) << precise;
+    std::vector<std::string> seen;
+    for (const auto& field : JsonFields(precise.out)) seen.push_back(field.first);
+    EXPECT_EQ(seen, (std::vector<std::string>{"func", "type", "arch", "exact", "precise", "inputs", "max_ulp",
+                                              "worst_input", "max_ulp_normal", "worst_input_normal", "max_abs",
+                                              "nonfinite_mismatches", "not_correctly_rounded"}))
+        << precise;
+    EXPECT_EQ(JsonValue(precise.out, "precise"), "true");
+    EXPECT_EQ(JsonValue(precise.out, "not_correctly_rounded"), "0") << precise;
+    EXPECT_LE(std::stod(JsonValue(precise.out, "max_ulp")), 0.5) << precise;
+
+    const ProgramRun fast = Ulp({"--func", "sigm", "--arch", "plain", "--rounding", "--samples", "100000"});
+    ASSERT_EQ(fast.status, 0) << fast;
+    const std::string prefix = "results not correctly rounded: ";
+    const auto at = fast.out.find(prefix);
+    ASSERT_NE(at, std::string::npos) << fast;
+    EXPECT_GT(std::stoull(fast.out.substr(at + prefix.size())), 1000u) << fast;
+    EXPECT_NE(fast.out.find(" of 100000\n"), std::string::npos) << fast;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -221,14 +221,15 @@ template <class T> std::vector<TImplementation<T>> OrvexRows(EFunction fn) {
 #define SLEEF_U35_ROW(F)
 #endif
 
-// The correctly rounded double kernels, in front of the other rows of a double function.
-#define ORVEX_PRECISE_ROWS(F)                                                  \
-    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},       \
-    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},             \
-    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                \
-    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::Plain},          \
-    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::Plain}
-std::vector<TImplementation<double>> PreciseRows(EFunction fn) {
+// The precise class, correctly rounded, in front of the other rows of a function.
+#define ORVEX_PRECISE_ROWS(F)                                                         \
+    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},                \
+    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},                      \
+    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                         \
+    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::Plain},                    \
+    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::Plain},
+
+template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
     switch (fn) {
         case EFunction::Exp: return {ORVEX_PRECISE_ROWS(Exp)};
         case EFunction::Log: return {ORVEX_PRECISE_ROWS(Log)};
@@ -237,7 +238,6 @@ std::vector<TImplementation<double>> PreciseRows(EFunction fn) {
     }
     return {};
 }
-
 
 template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
     switch (fn) {
@@ -274,12 +274,9 @@ void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     std::vector<TImplementation<T>> rows = OrvexRows<T>(fn);
     for (const TImplementation<T>& row : PeerRows<T>(fn)) rows.push_back(row);
+    const std::vector<TImplementation<T>> precise = PreciseRows<T>(fn);
+    rows.insert(rows.begin(), precise.begin(), precise.end());
     if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
-    if constexpr (std::is_same_v<T, double>) {
-        std::vector<TImplementation<T>> precise = PreciseRows(fn);
-        for (auto& row : rows) precise.push_back(row);
-        return precise;
-    }
     return rows;
 }
 

@@ -41,6 +41,7 @@ struct Implementation {
     bool (*supported)();
     FunctionKernels<float> f;
     FunctionKernels<double> d;
+    bool precise = false;  // the precise class
 };
 
 std::vector<Implementation> Implementations() {
@@ -53,6 +54,10 @@ std::vector<Implementation> Implementations() {
         }
         rows.push_back({"orvex_" + arch + "_fast", arch, false, tier.supported, tier.floatFast, tier.doubleFast});
         rows.push_back({"orvex_" + arch + "_exact", arch, true, tier.supported, tier.floatExact, tier.doubleExact});
+    }
+    for (const Tier& tier : Tiers()) {
+        const std::string arch = tier.arch;
+        rows.push_back({"orvex_" + arch + "_precise", arch, false, tier.supported, tier.floatPrecise, {}, true});
     }
 #ifdef ORVEX_ULP_PEERS
     using namespace NPeers;
@@ -170,6 +175,8 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, std::uint64_t search,
         label.isDouble = isDouble;
         label.arch = measured[k]->arch;
         label.exact = measured[k]->exact;
+        label.precise = measured[k]->precise;
+        label.rounding = !isDouble;  // how many results of each float implementation are not correctly rounded
         label.sampled = isDouble || sampled;
         if constexpr (isDouble) {
             if (search > 0) {

@@ -30,6 +30,8 @@ struct UlpOptions {
     std::string func;
     std::string arch;
     bool exact = false;
+    bool precise = false;
+    bool rounding = false;
     bool isDouble = false;
     bool sampled = false;        // --samples given
     std::uint64_t samples = 0;
@@ -59,6 +61,10 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
     const std::string archs = ArchList("|");
     TCLAP::ValueArg<std::string> arch("", "arch", "Kernel tier: " + ArchList(" or "), true, "avx2", archs, cmd);
     TCLAP::SwitchArg exact("", "exact", "Use the exact variant", cmd, false);
+    TCLAP::SwitchArg precise("", "precise", "Use the precise (correctly rounded) class; float only", cmd, false);
+    TCLAP::SwitchArg rounding("", "rounding",
+                              "Also report how many results are not the correctly rounded value (float only)", cmd,
+                              false);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,
                               false);
     TCLAP::ValueArg<CountValue> samples(
@@ -84,6 +90,8 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
     options.func = func.getValue();
     options.arch = arch.getValue();
     options.exact = exact.getValue();
+    options.precise = precise.getValue();
+    options.rounding = rounding.getValue();
     options.isDouble = isDouble.getValue();
     options.sampled = samples.isSet();
     options.samples = samples.getValue().value;
@@ -100,6 +108,13 @@ int Fail(const std::string& condition) {
     return 1;
 }
 
+template <class T> TKernel<T> Kernel(const UlpOptions& options, EFunction f, const Tier& tier) {
+    if constexpr (std::is_same_v<T, float>) {
+        if (options.precise) return tier.floatPrecise.Of(f);
+    }
+    return tier.Kernel<T>(f, options.exact);
+}
+
 template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& tier) {
     InputSet<T> inputs;
     if constexpr (std::is_same_v<T, float>) {
@@ -109,7 +124,7 @@ template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& t
     }
     ProgressBar bar("ulp");
     const std::vector<UlpStats> stats =
-        Measure<T>(f, inputs, {tier.Kernel<T>(f, options.exact)}, static_cast<unsigned>(options.threads),
+        Measure<T>(f, inputs, {Kernel<T>(options, f, tier)}, static_cast<unsigned>(options.threads),
                    [&bar](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); });
     bar.Finish();
     RunLabel label;
@@ -117,6 +132,8 @@ template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& t
     label.isDouble = options.isDouble;
     label.arch = options.arch;
     label.exact = options.exact;
+    label.precise = options.precise;
+    label.rounding = options.rounding;
     label.sampled = options.isDouble || options.sampled;
     UlpStats searched;
     const UlpStats* search = nullptr;
@@ -147,6 +164,8 @@ int main(int argc, char** argv) {
     if (!FunctionOf(options.func, f)) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
     }
+    if (options.precise && options.exact) return Fail("!(exact && precise)");
+    if (options.isDouble && (options.precise || options.rounding)) return Fail("!(double && (precise || rounding))");
     // No input at all would report a maximum of 0 for nothing measured.
     if (options.sampled && options.samples < 1) {
         return Fail("samples >= 1");

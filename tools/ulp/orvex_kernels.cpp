@@ -17,6 +17,18 @@ template <class T> FunctionKernels<T> KernelsOf(R::ETier tier, R::EVariant varia
     return kernels;
 }
 
+// The precise float kernels of a tier (not yet in the registry's named lists: no double overloads).
+FunctionKernels<float> PreciseOf(R::ETier tier) {
+    using namespace NOrvex;
+    switch (tier) {
+        case R::ETier::Avx512: return {ExpPreciseAvx512, LogPreciseAvx512, SigmoidPreciseAvx512, TanhPreciseAvx512};
+        case R::ETier::Avx2: return {ExpPreciseAvx2, LogPreciseAvx2, SigmoidPreciseAvx2, TanhPreciseAvx2};
+        case R::ETier::Avx: return {ExpPreciseAvx, LogPreciseAvx, SigmoidPreciseAvx, TanhPreciseAvx};
+        case R::ETier::Plain: break;
+    }
+    return {ExpPrecisePlain, LogPrecisePlain, SigmoidPrecisePlain, TanhPrecisePlain};
+}
+
 Tier TierOf(const R::TierInfo& info) {
     return {info.name,
             R::TierProbe(info.id),
@@ -25,7 +37,8 @@ Tier TierOf(const R::TierInfo& info) {
             KernelsOf<float>(info.id, R::EVariant::Fast),
             KernelsOf<float>(info.id, R::EVariant::Exact),
             KernelsOf<double>(info.id, R::EVariant::Fast),
-            KernelsOf<double>(info.id, R::EVariant::Exact)};
+            KernelsOf<double>(info.id, R::EVariant::Exact),
+            PreciseOf(info.id)};
 }
 
 }  // namespace
@@ -38,6 +51,8 @@ const std::vector<Tier>& Tiers() {
     }();
     return tiers;
 }
+
+#undef ORVEX_PRECISE
 
 const Tier* FindTier(const std::string& arch) {
     for (const Tier& tier : Tiers()) {

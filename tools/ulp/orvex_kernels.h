@@ -33,6 +33,7 @@ struct Tier {
     bool hasVariants;         // false: the exact and fast kernels are one and the same
     FunctionKernels<float> floatFast, floatExact;
     FunctionKernels<double> doubleFast, doubleExact;
+    FunctionKernels<float> floatPrecise;  // the precise class (float only)
 
     template <class T> TKernel<T> Kernel(EFunction f, bool exact) const {
         if constexpr (std::is_same_v<T, float>) return (exact ? floatExact : floatFast).Of(f);

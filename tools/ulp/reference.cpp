@@ -2,6 +2,7 @@
 #include "reference.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace NOrvexUlp {
 
@@ -18,6 +19,77 @@ double FloatReference(EFunction f, float x) {
         case EFunction::Tanh: break;
     }
     return std::tanh(w);
+}
+
+bool NearestFloatIfFar(double r, std::uint32_t& bits) {
+    const double a = std::fabs(r);
+    float f = static_cast<float>(r);  // to nearest: right whenever r is off the margin
+    std::memcpy(&bits, &f, sizeof bits);
+    if (a == 0 || !(a < 0x1p128)) return true;  // zeros and infinities
+    // For |r| >= 2^-126 the boundaries are where the low 29 significand bits of r are 2^28, in
+    // units of 2^-29 s; below, the low 29 bits of |r| + 2^-126 count |r| in units of
+    // 2^-178 = 2^-29 s (the addition rounds by at most 2^-30 s).
+    const double t = a < 0x1p-126 ? a + 0x1p-126 : a;
+    std::uint64_t u;
+    std::memcpy(&u, &t, sizeof u);
+    const std::uint64_t low = u & 0x1FFFFFFFu;
+    const std::uint64_t distance = low > 0x10000000u ? low - 0x10000000u : 0x10000000u - low;
+    return distance > (std::uint64_t{1} << 13);  // 2^-16 s
+}
+
+ExactFloat CorrectlyRoundedByMpfr(EFunction f, float x) {
+    // 200 bits: no float input's exact value but 0, 1/2 and 1 (all floats) comes anywhere near
+    // 2^-150 of a float rounding boundary.
+    mpfr_t v, t;
+    mpfr_init2(v, 200);
+    mpfr_init2(t, 200);
+    mpfr_set_flt(t, x, MPFR_RNDN);
+    switch (f) {
+        case EFunction::Exp: mpfr_exp(v, t, MPFR_RNDN); break;
+        case EFunction::Log: mpfr_log(v, t, MPFR_RNDN); break;
+        case EFunction::Tanh: mpfr_tanh(v, t, MPFR_RNDN); break;
+        case EFunction::Sigmoid:
+            mpfr_neg(t, t, MPFR_RNDN);
+            mpfr_exp(t, t, MPFR_RNDN);
+            mpfr_add_ui(t, t, 1, MPFR_RNDN);
+            mpfr_ui_div(v, 1, t, MPFR_RNDN);
+            break;
+    }
+    ExactFloat result{0, 0.5};
+    float y;
+    if (mpfr_inf_p(v) || mpfr_zero_p(v)) {
+        y = mpfr_get_flt(v, MPFR_RNDN);
+    } else {
+        // 24 bits, then the float exponent range: the subnormal grid and overflow to infinity.
+        const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+        mpfr_t r;
+        mpfr_init2(r, 24);
+        int inexact = mpfr_set(r, v, MPFR_RNDN);
+        mpfr_set_emin(-148);
+        mpfr_set_emax(128);
+        inexact = mpfr_check_range(r, inexact, MPFR_RNDN);
+        mpfr_subnormalize(r, inexact, MPFR_RNDN);
+        y = mpfr_get_flt(r, MPFR_RNDN);
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
+        mpfr_clear(r);
+        // |v| / s - floor(|v| / s) - 1/2, s the float spacing at |v| in [2^(e-1), 2^e).
+        mpfr_abs(t, v, MPFR_RNDN);
+        const long e = mpfr_get_exp(t);
+        mpfr_mul_2si(t, t, -(e - 1 < -126 ? -149 : e - 1 - 23), MPFR_RNDN);
+        mpfr_frac(t, t, MPFR_RNDN);
+        mpfr_sub_d(t, t, 0.5, MPFR_RNDN);
+        result.distance = std::fabs(mpfr_get_d(t, MPFR_RNDN));
+    }
+    std::memcpy(&result.bits, &y, sizeof y);
+    mpfr_clear(v);
+    mpfr_clear(t);
+    return result;
+}
+
+std::uint32_t CorrectlyRoundedFloat(EFunction f, float x, double r) {
+    std::uint32_t bits;
+    return NearestFloatIfFar(r, bits) ? bits : CorrectlyRoundedByMpfr(f, x).bits;
 }
 
 void DoubleReference(EFunction f, double x, mpfr_t r, mpfr_t scratch) {

@@ -5,6 +5,7 @@
 
 #include <mpfr.h>
 
+#include <cstdint>
 #include <string>
 
 #include "registry.h"
@@ -27,6 +28,28 @@ bool FunctionOf(const std::string& name, EFunction& f);
 // 2^-26 float ulp, far below its printed digits. The exact result of
 // a NaN input or outside the domain (log of a negative number) is NaN, of log(0) -infinity.
 double FloatReference(EFunction f, float x);
+
+// The correctly rounded float of a float input, from its reference r = FloatReference(f, x).
+// Let s be the float spacing at r (2^-149 below 2^-126) and m the float rounding boundary nearest
+// r (a midpoint between two floats, or 2^128 - 2^103 where float overflows). When
+// |r - m| > 2^-16 s, the float nearest r is the correctly rounded value: r is within 3 double ulps
+// of the exact value (see FloatReference), 3 2^-52 |r| < 3 2^-52 2^24 s = 2^-26.4 s (below 2^-126,
+// |r| < 2^23 s), 2^10 times less than that margin, so the exact value lies on r's side of m; a
+// power of two between them changes nothing, the boundary next to it lying s/4 or s/2 away.
+// NearestFloatIfFar gives that float, or false within the margin, where MPFR decides.
+bool NearestFloatIfFar(double r, std::uint32_t& bits);
+
+// The correctly rounded float of a float input whose exact value is defined (no NaN input, no
+// logarithm of a negative number), by MPFR, and the distance of the exact value to the nearest
+// float rounding boundary in units of the float spacing there (0.5 where the value is a float).
+struct ExactFloat {
+    std::uint32_t bits;
+    double distance;
+};
+ExactFloat CorrectlyRoundedByMpfr(EFunction f, float x);
+
+// Both: the correctly rounded float of x, given r = FloatReference(f, x).
+std::uint32_t CorrectlyRoundedFloat(EFunction f, float x, double r);
 
 // Precision of the double reference, in bits.
 constexpr mpfr_prec_t kReferencePrecision = 128;

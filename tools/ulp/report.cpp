@@ -70,6 +70,7 @@ std::string JsonLine(const RunLabel& label, const UlpStats& stats, const UlpStat
     line += ",\"type\":" + Quoted(label.isDouble ? "double" : "float");
     line += ",\"arch\":" + Quoted(label.arch);
     line += std::string(",\"exact\":") + (label.exact ? "true" : "false");
+    if (label.precise) line += ",\"precise\":true";
     line += ",\"inputs\":" + std::to_string(stats.inputs);
     line += ",\"max_ulp\":" + Number(stats.maxUlp);
     line += ",\"worst_input\":" + Pattern(stats.hasWorst, stats.worstInput, label.isDouble);
@@ -85,6 +86,7 @@ std::string JsonLine(const RunLabel& label, const UlpStats& stats, const UlpStat
         line += ",\"search_max_ulp_normal\":" + Number(all.maxUlpNormal);
         line += ",\"search_worst_input_normal\":" + Pattern(all.hasWorstNormal, all.worstInputNormal, label.isDouble);
     }
+    if (label.rounding) line += ",\"not_correctly_rounded\":" + std::to_string(stats.notCorrectlyRounded);
     return line + "}\n";
 }
 
@@ -92,7 +94,7 @@ std::string Readable(const RunLabel& label, const UlpStats& stats, const UlpStat
     char abs[32];
     std::snprintf(abs, sizeof abs, "%.7g", stats.maxAbs);
     std::string text = (label.impl.empty() ? "" : label.impl + ": ") + label.func +
-                       (label.isDouble ? " double " : " float ") + label.arch + (label.exact ? " exact" : " fast") +
+                       (label.isDouble ? " double " : " float ") + label.arch + (label.precise ? " precise" : label.exact ? " exact" : " fast") +
                        ", " + std::to_string(stats.inputs) + " inputs\n";
     const std::string maximum =
         label.sampled ? "largest found over " + std::to_string(stats.inputs) + " inputs: " : "maximum error:       ";
@@ -107,6 +109,10 @@ std::string Readable(const RunLabel& label, const UlpStats& stats, const UlpStat
                 " more inputs: " + Maximum(all.maxUlp, all.hasWorst, all.worstInput, label.isDouble) + "\n";
         text += "normal results, with the search: " +
                 Maximum(all.maxUlpNormal, all.hasWorstNormal, all.worstInputNormal, label.isDouble) + "\n";
+    }
+    if (label.rounding) {
+        text += "results not correctly rounded: " + std::to_string(stats.notCorrectlyRounded) + " of " +
+                std::to_string(stats.inputs) + "\n";
     }
     return text;
 }

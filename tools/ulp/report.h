@@ -15,12 +15,15 @@ struct RunLabel {
     std::string arch;  // the --arch value, or the instruction set of a peer
     bool exact = false;
     std::string impl;  // the implementation's name where several are measured at once, else empty
+    bool precise = false;   // the precise class (then exact is false)
+    bool rounding = false;  // report the count of results that are not correctly rounded
     bool sampled = false;  // the inputs are a sample, not every input: the maxima are the largest found
 };
 
 // {"func":"exp","type":"float","arch":"avx2","exact":false,"inputs":4294967296,"max_ulp":...,
 // "worst_input":"0x...","max_ulp_normal":...,"worst_input_normal":"0x...","max_abs":...,
-// "nonfinite_mismatches":0} and a newline; "impl" first where the label has one. Numbers are the
+// "nonfinite_mismatches":0} and a newline; "impl" first where the label has one; "precise":true
+// after "exact" for the precise class, "not_correctly_rounded":N last where the label asks. Numbers are the
 // shortest text that reads back to the same double; a worst input is null when no input counted.
 // With a search, five keys follow: "search_inputs" (the inputs the search evaluated) and
 // "search_max_ulp", "search_worst_input", "search_max_ulp_normal", "search_worst_input_normal",

@@ -69,6 +69,7 @@ void Merge(UlpStats& into, const UlpStats& other) {
     }
     if (other.maxAbs > into.maxAbs) into.maxAbs = other.maxAbs;
     into.nonfiniteMismatches += other.nonfiniteMismatches;
+    into.notCorrectlyRounded += other.notCorrectlyRounded;
 }
 
 double UlpError(float y, double r) { return std::fabs(static_cast<double>(y) - r) * FloatUlpScale(r); }
@@ -95,8 +96,22 @@ FloatPoint Prepare(std::uint32_t bits, double r) {
     return point;
 }
 
+FloatPoint Prepare(EFunction f, std::uint32_t bits, double r) {
+    FloatPoint point = Prepare(bits, r);
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    point.roundable = !std::isnan(x) && !std::isnan(r);
+    if (point.roundable) point.correct = CorrectlyRoundedFloat(f, x, r);
+    return point;
+}
+
 void Fold(UlpStats& stats, float y, const FloatPoint& point) {
     ++stats.inputs;
+    if (point.roundable) {
+        std::uint32_t yBits;
+        std::memcpy(&yBits, &y, sizeof yBits);
+        if (yBits != point.correct) ++stats.notCorrectlyRounded;
+    }
     if (!point.counted) return;
     if (!std::isfinite(y)) {
         ++stats.nonfiniteMismatches;

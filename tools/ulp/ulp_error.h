@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "reference.h"
+
 namespace NOrvexUlp {
 
 // The maxima over a set of inputs, each input known by its bit pattern. Of two inputs with the
@@ -29,6 +31,8 @@ struct UlpStats {
     std::uint64_t worstInputNormal = 0;
     double maxAbs = 0.0;             // largest |y - r| over every counted input
     std::uint64_t nonfiniteMismatches = 0;  // a non-finite result for a finite exact result
+    std::uint64_t notCorrectlyRounded = 0;  // results other than the correctly rounded float (float
+                                            // inputs prepared with their function only)
 };
 
 // Folds `other` into `into`.
@@ -54,8 +58,13 @@ struct FloatPoint {
     double scale;   // 1 / ulp(r)
     bool counted;   // not left out by the input or its exact result
     bool normal;    // the exact result rounded to float is a normal number
+    bool roundable = false;    // the correctly rounded float below is known
+    std::uint32_t correct = 0;  // its bit pattern
 };
 FloatPoint Prepare(std::uint32_t bits, double r);
+// The same, knowing the function: also the correctly rounded float (for every input whose exact
+// value is a number), which Fold then counts the results against.
+FloatPoint Prepare(EFunction f, std::uint32_t bits, double r);
 void Fold(UlpStats& stats, float y, const FloatPoint& point);
 
 // The same for a double input, with the exact value r in high precision (a NaN or an infinity as

@@ -11,6 +11,8 @@ import collections
 ORVEX_ROWS = [
     "orvex_avx512_fast", "orvex_avx512_exact", "orvex_avx2_fast", "orvex_avx2_exact",
     "orvex_avx_fast", "orvex_avx_exact", "orvex_dispatch_fast", "orvex_dispatch_exact",
+    "orvex_avx512_precise", "orvex_avx2_precise", "orvex_avx_precise", "orvex_plain_precise",
+    "orvex_dispatch_precise",
 ]
 
 Peer = collections.namedtuple("Peer", "library rows")
@@ -35,7 +37,11 @@ def order(name):
 
 
 def kind(name):
-    """How the charts draw a row: "fast" and "exact" for orvex's variants, "peer" for the rest."""
+    """How the charts draw a row: "fast", "exact" and "precise" for orvex's classes, "peer" for the
+    rest."""
     if not name.startswith("orvex"):
         return "peer"
-    return "exact" if name.endswith("exact") else "fast"
+    for k in ("exact", "precise"):
+        if name.endswith(k):
+            return k
+    return "fast"

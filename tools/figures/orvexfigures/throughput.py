@@ -12,7 +12,7 @@ from .implementations import kind, order
 THROUGHPUT_FUNCTIONS = [BENCHMARK_NAMES[f] for f in FUNCTIONS]
 SIZES = [(1024, "1024"), (32768, "32Ki"), (16777216, "16Mi")]
 # Bar colours by implementations.kind.
-COLOURS = {"fast": 0x1F5FBF, "exact": 0x7FA8E0, "peer": 0x999999}
+COLOURS = {"fast": 0x1F5FBF, "exact": 0x7FA8E0, "precise": 0x2E8B57, "peer": 0x999999}
 
 
 def load_rates(path):

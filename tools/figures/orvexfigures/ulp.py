@@ -143,8 +143,8 @@ def ulp_chart(func, title, results, rates, peer_func, out_dir, data_dir):
     for precision, points in panels:
         data = os.path.join(data_dir, f"{name}-{precision}.dat")
         with open(data, "w") as f:
-            # Three blocks: orvex's fast kernels, its exact kernels, the peers.
-            for group in ("fast", "exact", "peer"):
+            # Four blocks: orvex's fast, exact and precise kernels, the peers.
+            for group in ("fast", "exact", "precise", "peer"):
                 for ulp_value, rate, impl in points:
                     if kind(impl) == group:
                         f.write(f"{ulp_value:.6g}\t{rate:.6g}\t{impl}\n")
@@ -175,10 +175,12 @@ set ylabel "elements per nanosecond at {CHART_SIZE} elements"
 set yrange [0:*]
 plot {quote(data)} index 0 using 1:2 with points pt 7 ps 1.2 lc rgb '#1f5fbf' title 'orvex fast', \\
      '' index 1 using 1:2 with points pt 5 ps 1.1 lc rgb '#7fa8e0' title 'orvex exact', \\
-     '' index 2 using 1:2 with points pt 9 ps 1.2 lc rgb '#888888' title 'peers', \\
+     '' index 2 using 1:2 with points pt 13 ps 1.2 lc rgb '#2e8b57' title 'orvex precise', \\
+     '' index 3 using 1:2 with points pt 9 ps 1.2 lc rgb '#888888' title 'peers', \\
      '' index 0 using 1:2:3 with labels left offset 0.6,0.4 font ',7' notitle, \\
      '' index 1 using 1:2:3 with labels left offset 0.6,-0.4 font ',7' notitle, \\
-     '' index 2 using 1:2:3 with labels left offset 0.6,0 font ',7' tc rgb '#555555' notitle
+     '' index 2 using 1:2:3 with labels left offset 0.6,0.4 font ',7' tc rgb '#2e8b57' notitle, \\
+     '' index 3 using 1:2:3 with labels left offset 0.6,0 font ',7' tc rgb '#555555' notitle
 """
     script += "unset multiplot\n"
     gnuplot(script, png)
