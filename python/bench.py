@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Times the Python module against numpy's own functions on the same arrays.
+"""Times the package's ufuncs against numpy, scipy, numexpr and torch on the same arrays.
 
   bench.py run [--json FILE] [--rounds N]
   PYTHONPATH=tools/figures bench.py publish --json FILE --build DIR --out DIR --page FILE --command TEXT
 
-run: orvex.exp, log, sigmoid and tanh (fast and exact) against np.exp, np.log, np.tanh and
-scipy.special.expit at 8 and 2^20 elements in float32 and float64, every call writing into a
-preallocated out; at 8 elements also each returning a new array. The candidates of one cell are
-timed in turn, round after round in a shuffled order, in one process, so that a drift of the
-machine's speed reaches all of them alike; each figure is the best of the rounds, the one least
-disturbed by other work on the machine. It prints
-the tables and writes the JSON. The module must be importable (PYTHONPATH=<build>/python).
+run: orvex.exp, log, sigmoid and tanh in each class (the default, orvex.fast, orvex.exact)
+against numpy's own (np.exp, np.log, np.tanh, scipy.special.expit for the sigmoid), numexpr
+(numexpr.evaluate of exp(x), log(x), 1 / (1 + exp(-x)), tanh(x)) and torch (torch.exp, log,
+sigmoid, tanh on torch.from_numpy views), at 8, 1024 and 2^20 elements in float32 and float64,
+every call writing into a preallocated out; at 8 elements also numpy and orvex.fast each
+returning a new array. numexpr and torch run single-threaded (numexpr.set_num_threads(1),
+torch.set_num_threads(1)), as numpy and orvex do. Peers that are not installed are left out.
+The candidates of one cell are timed in turn, round after round in a shuffled order, in one
+process, so that a drift of the machine's speed reaches all of them alike; each figure is the
+best of the rounds, the one least disturbed by other work on the machine. It prints the tables
+and writes the JSON. The package must be importable (PYTHONPATH=<build>/python/package).
 publish: draws the speed-ups as a PNG and writes the tables into the measurements page
 (docs/measurements.md) between the markers <!-- figures:python:begin --> and
 <!-- figures:python:end -->, with gnuplot and the helpers of the package tools/figures/orvexfigures,
@@ -24,15 +28,15 @@ import random
 import sys
 import timeit
 
-SIZES = [8, 1 << 20]
+SMALL, MIDDLE, BIG = 8, 1024, 1 << 20
+SIZES = [SMALL, MIDDLE, BIG]
 DTYPES = ["float32", "float64"]
 FUNCTIONS = ["exp", "log", "sigmoid", "tanh"]
 NUMPY_NAMES = {"exp": "np.exp", "log": "np.log", "sigmoid": "scipy.special.expit", "tanh": "np.tanh"}
-# The speed-ups asked of the fast variant at 2^20 elements, numpy's time over orvex's.
-TARGETS = {("sigmoid", "float32"): 8, ("sigmoid", "float64"): 8, ("exp", "float32"): 1.5, ("exp", "float64"): 1.4,
-           ("tanh", "float32"): 1.2, ("tanh", "float64"): 3, ("log", "float32"): 1.2, ("log", "float64"): 1.1}
-# At 8 elements a call may take at most this many times numpy's.
-SMALL_LIMIT = 2.0
+CLASSES = ["orvex", "orvex.fast", "orvex.exact"]
+PEERS = ["numexpr", "torch"]
+# At 8 elements into an out, orvex.fast may take at most this many times numpy's time.
+SMALL_LIMIT = 1.1
 CALL_SECONDS = 0.002  # roughly the time of one sample of one candidate
 
 
@@ -50,14 +54,49 @@ def inputs(np, function, dtype, n):
     return x.astype(dtype)
 
 
-def candidates(np, orvex, expit, function, with_out):
+def peers():
+    """The installed peers, single-threaded: {name: module}."""
+    found = {}
+    try:
+        import numexpr
+        numexpr.set_num_threads(1)
+        found["numexpr"] = numexpr
+    except ImportError:
+        pass
+    try:
+        import torch
+        torch.set_num_threads(1)
+        found["torch"] = torch
+    except ImportError:
+        pass
+    return found
+
+
+def candidates(np, orvex, expit, others, function, with_out):
     theirs = {"exp": np.exp, "log": np.log, "sigmoid": expit, "tanh": np.tanh}[function]
-    ours = getattr(orvex, function)
-    if with_out:
-        return {"numpy": lambda x, o: theirs(x, out=o),
-                "orvex fast": lambda x, o: ours(x, out=o),
-                "orvex exact": lambda x, o: ours(x, exact=True, out=o)}
-    return {"numpy": lambda x, o: theirs(x), "orvex fast": lambda x, o: ours(x)}
+    classes = {"orvex": orvex, "orvex.fast": orvex.fast, "orvex.exact": orvex.exact}
+    if not with_out:
+        return {"numpy": lambda x, o: theirs(x), "orvex.fast": lambda x, o: orvex.fast.__dict__[function](x)}
+    calls = {"numpy": lambda x, o: theirs(x, out=o)}
+    for name, namespace in classes.items():
+        calls[name] = (lambda u: lambda x, o: u(x, out=o))(getattr(namespace, function))
+    if "numexpr" in others:
+        evaluate = others["numexpr"].evaluate
+        text = {"exp": "exp(x)", "log": "log(x)", "sigmoid": "1 / (1 + exp(-x))", "tanh": "tanh(x)"}[function]
+        calls["numexpr"] = lambda x, o: evaluate(text, local_dict={"x": x}, out=o)
+    if "torch" in others:
+        torch = others["torch"]
+        call = {"exp": torch.exp, "log": torch.log, "sigmoid": torch.sigmoid, "tanh": torch.tanh}[function]
+        views = {}
+
+        def with_torch(x, o):
+            key = (id(x), id(o))
+            if key not in views:
+                views[key] = (torch.from_numpy(x), torch.from_numpy(o))
+            tx, to = views[key]
+            call(tx, out=to)
+        calls["torch"] = with_torch
+    return calls
 
 
 def time_cell(calls, x, out, rounds):
@@ -78,9 +117,14 @@ def time_cell(calls, x, out, rounds):
 
 
 def run(args):
+    # The script's own directory holds the package's sources without the extension module; the
+    # built package comes from PYTHONPATH.
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path[:] = [p for p in sys.path if os.path.abspath(p or ".") != here]
     import numpy as np
     import scipy.special
     import orvex
+    others = peers()
     cells = []
     started = datetime.datetime.now(datetime.timezone.utc)
     load = os.getloadavg()[0]
@@ -89,16 +133,16 @@ def run(args):
             for function in FUNCTIONS:
                 x = inputs(np, function, dtype, n)
                 out = np.empty_like(x)
-                modes = [True, False] if n < 1024 else [True]
-                for with_out in modes:
-                    seconds = time_cell(candidates(np, orvex, scipy.special.expit, function, with_out), x, out,
-                                        args.rounds)
+                for with_out in ([True, False] if n == SMALL else [True]):
+                    seconds = time_cell(candidates(np, orvex, scipy.special.expit, others, function, with_out), x,
+                                        out, args.rounds)
                     cells.append({"function": function, "dtype": dtype, "n": n, "out": with_out, "seconds": seconds})
                     print(f"bench.py: {function} {dtype} {n} {'out' if with_out else 'new'}: " +
                           ", ".join(f"{k} {v * 1e9:.0f} ns" for k, v in seconds.items()), file=sys.stderr)
+    versions = {name: module.__version__ for name, module in others.items()}
     result = {"date": started.isoformat(), "load_avg": load, "tier": orvex.tier(), "version": orvex.__version__,
-              "numpy": np.__version__, "scipy": scipy.__version__, "python": sys.version.split()[0],
-              "rounds": args.rounds, "cells": cells}
+              "numpy": np.__version__, "scipy": scipy.__version__, "peers": versions,
+              "python": sys.version.split()[0], "rounds": args.rounds, "cells": cells}
     if args.json:
         with open(args.json, "w") as f:
             json.dump(result, f, indent=1)
@@ -113,38 +157,40 @@ def find(result, function, dtype, n, with_out):
 
 
 def tables(result):
-    big, small = SIZES[1], SIZES[0]
-    count = f"{big:,}".replace(",", " ")
-    lines = [f"At {count} elements into a preallocated out, elements per nanosecond (higher is better) and",
-             "numpy's time over orvex's:",
+    shown = [p for p in PEERS if p in result.get("peers", {})]
+    columns = ["numpy"] + shown + CLASSES
+    lines = ["Elements per nanosecond (higher is better) into a preallocated out, and numpy's time over",
+             "orvex's in the fast and the default class (\* marks a cell where orvex.fast is not ahead of numpy):",
              "",
-             "| function | dtype | numpy's | numpy | orvex fast | orvex exact | speed-up fast | asked | speed-up exact |",
-             "|---|---|---|---:|---:|---:|---:|---:|---:|"]
+             "| function | dtype | n | numpy's | " + " | ".join(columns) + " | fast / numpy | default / numpy |",
+             "|---|---|---:|---|" + "---:|" * (len(columns) + 2)]
     for function in FUNCTIONS:
         for dtype in DTYPES:
-            s = find(result, function, dtype, big, True)
-            if s is None:
-                continue
-            rate = {k: big / v / 1e9 for k, v in s.items()}
-            fast, exact = s["numpy"] / s["orvex fast"], s["numpy"] / s["orvex exact"]
-            target = TARGETS[(function, dtype)]
-            mark = "" if fast >= target else " (missed)"
-            lines.append(f"| {function} | {dtype} | `{NUMPY_NAMES[function]}` | {rate['numpy']:.2f} | {rate['orvex fast']:.2f} "
-                         f"| {rate['orvex exact']:.2f} | **{fast:.2f}x**{mark} | {target:g}x | {exact:.2f}x |")
+            for n in (MIDDLE, BIG):
+                s = find(result, function, dtype, n, True)
+                if s is None:
+                    continue
+                rates = " | ".join(f"{n / s[c] / 1e9:.2f}" for c in columns)
+                fast, default = s["numpy"] / s["orvex.fast"], s["numpy"] / s["orvex"]
+                mark = "" if fast > 1 else "\*"
+                lines.append(f"| {function} | {dtype} | {n} | `{NUMPY_NAMES[function]}` | {rates} "
+                             f"| **{fast:.2f}x**{mark} | {default:.2f}x |")
     lines += ["",
-              f"At {small} elements, nanoseconds per call (lower is better) into a preallocated out and returning a",
-              f"new array, and orvex's time over numpy's (asked: at most {SMALL_LIMIT:g}):",
+              f"At {SMALL} elements, nanoseconds per call (lower is better) into a preallocated out and returning a",
+              f"new array, and orvex.fast's time over numpy's (asked into an out: at most {SMALL_LIMIT:g}):",
               "",
-              "| function | dtype | numpy, out | orvex fast, out | ratio | numpy, new | orvex fast, new | ratio |",
-              "|---|---|---:|---:|---:|---:|---:|---:|"]
+              "| function | dtype | numpy, out | orvex.fast, out | orvex, out | ratio fast | numpy, new "
+              "| orvex.fast, new | ratio |",
+              "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
     for function in FUNCTIONS:
         for dtype in DTYPES:
-            into, new = find(result, function, dtype, small, True), find(result, function, dtype, small, False)
+            into, new = find(result, function, dtype, SMALL, True), find(result, function, dtype, SMALL, False)
             if into is None or new is None:
                 continue
-            lines.append(f"| {function} | {dtype} | {into['numpy'] * 1e9:.0f} | {into['orvex fast'] * 1e9:.0f} "
-                         f"| {into['orvex fast'] / into['numpy']:.2f} | {new['numpy'] * 1e9:.0f} "
-                         f"| {new['orvex fast'] * 1e9:.0f} | {new['orvex fast'] / new['numpy']:.2f} |")
+            lines.append(f"| {function} | {dtype} | {into['numpy'] * 1e9:.0f} | {into['orvex.fast'] * 1e9:.0f} "
+                         f"| {into['orvex'] * 1e9:.0f} | {into['orvex.fast'] / into['numpy']:.2f} "
+                         f"| {new['numpy'] * 1e9:.0f} | {new['orvex.fast'] * 1e9:.0f} "
+                         f"| {new['orvex.fast'] / new['numpy']:.2f} |")
     return "\n".join(lines)
 
 
@@ -164,21 +210,20 @@ def publish(args):
         result = json.load(f)
     os.makedirs(args.out, exist_ok=True)
     data = os.path.splitext(args.json)[0] + ".dat"
-    big, small = SIZES[1], SIZES[0]
     with open(data, "w") as f:
-        f.write("# label\tfast_big\texact_big\tfast_small_out\tfast_small_new\n")
+        f.write("# label\tfast_big\tdefault_big\tfast_middle\tfast_small_out\n")
         for function in FUNCTIONS:
             for dtype in DTYPES:
-                b, so, sn = (find(result, function, dtype, big, True), find(result, function, dtype, small, True),
-                             find(result, function, dtype, small, False))
-                f.write(f"\"{function} {dtype.replace('float', 'f')}\"\t{b['numpy'] / b['orvex fast']:.4f}\t"
-                        f"{b['numpy'] / b['orvex exact']:.4f}\t{so['numpy'] / so['orvex fast']:.4f}\t"
-                        f"{sn['numpy'] / sn['orvex fast']:.4f}\n")
+                b, m, so = (find(result, function, dtype, BIG, True), find(result, function, dtype, MIDDLE, True),
+                            find(result, function, dtype, SMALL, True))
+                f.write(f"\"{function} {dtype.replace('float', 'f')}\"\t{b['numpy'] / b['orvex.fast']:.4f}\t"
+                        f"{b['numpy'] / b['orvex']:.4f}\t{m['numpy'] / m['orvex.fast']:.4f}\t"
+                        f"{so['numpy'] / so['orvex.fast']:.4f}\n")
     png = os.path.join(args.out, "python-speedup.png")
     script = f"""
 set terminal pngcairo size 900,520 font 'DejaVu Sans,10' noenhanced
 set output {figures.quote(png)}
-set title "Python module: numpy's time over orvex's on the same array (higher is better; 1 = as fast)"
+set title "Python package: numpy's time over orvex's on the same array (higher is better; 1 = as fast)"
 set ylabel "speed-up over numpy / scipy (logarithmic)"
 set logscale y
 set yrange [0.5:30]
@@ -192,25 +237,26 @@ set key below horizontal
 set border 3
 set tics nomirror
 set xtics scale 0
-plot {figures.quote(data)} using 2:xtic(1) title '2^20 elements, fast' lc rgb '#1f5fbf', \\
-     '' using 3 title '2^20 elements, exact' lc rgb '#7fa8e0', \\
-     '' using 4 title '8 elements into out, fast' lc rgb '#ff9f40', \\
-     '' using 5 title '8 elements, new array, fast' lc rgb '#ffd19a', \\
+plot {figures.quote(data)} using 2:xtic(1) title '2^20 elements, orvex.fast' lc rgb '#1f5fbf', \\
+     '' using 3 title '2^20 elements, orvex (default)' lc rgb '#7fa8e0', \\
+     '' using 4 title '1024 elements, orvex.fast' lc rgb '#ff9f40', \\
+     '' using 5 title '8 elements into out, orvex.fast' lc rgb '#ffd19a', \\
      1 with lines lc rgb '#222222' dt 2 notitle
 """
     figures.gnuplot(script, png)
     when = datetime.datetime.fromisoformat(result["date"])
     machine = figures.machine_line(args.build, when, result["load_avg"])
+    peer_text = "".join(f", {name} {version}" for name, version in result.get("peers", {}).items())
     body = f"""
 Regenerate with `{args.command}`.
 {machine}
-`python/bench.py`: orvex {result['version']} (tier {result['tier']}) against numpy {result['numpy']} and scipy
-{result['scipy']} on Python {result['python']}; the best of {result['rounds']} rounds per figure, the candidates
-of a cell timed in turn in one process.
+`python/bench.py`: orvex {result['version']} (tier {result['tier']}) against numpy {result['numpy']}, scipy
+{result['scipy']}{peer_text} on Python {result['python']}, all single-threaded; the best of {result['rounds']}
+rounds per figure, the candidates of a cell timed in turn in one process.
 
 {tables(result)}
 
-""" + figures.image("Python module: speed-up over numpy", png, args.page)
+""" + figures.image("Python package: speed-up over numpy", png, args.page)
     figures.splice(args.page, "python", body)
     print(body)
 

@@ -10,6 +10,11 @@
 // 512-bit tier (RunMaskedFrame): the same passes of Op::kVectorsPerPass vectors, then the
 // remaining whole vectors, then at most one vector of the last count % lanes elements through a
 // masked, fault-suppressing load and store whose spare lanes hold the filler and are never stored.
+// Its aligned variants store no faster than the unaligned ones.
+//
+// The aligned variants of both frames fault on a misaligned dst at the same counts
+// (FaultWhereAlignedStoresWould), so that a broken precondition shows on every vector tier alike,
+// whatever the compiler made of the stores.
 //
 // One-lane widths of the plain tier (RunScalarFrame): one element after the other.
 //
@@ -47,9 +52,41 @@ ORVEX_INLINE size_t RunPasses(const T*& src, size_t count, T*& dst) {
     return count - passEnd;
 }
 
+// Every vector tier's aligned variants fault on a dst that is not 32-byte aligned from 8 floats or
+// 4 doubles on, and on one that is not even 16-byte aligned from 4 floats or 2 doubles on: where
+// the 256-bit tiers' aligned stores of whole vectors and of the 16-byte tail would. Their stores
+// alone do not make that certain (a compiler may store a 256-bit result as two aligned 16-byte
+// halves, as Clang does in the AVX tier's fast exponential, and the AVX-512 stores need no
+// alignment at all), so the aligned variants begin with an aligned load of the start of dst, which
+// the caller hands over for at least that many bytes; nothing is written. The instruction is
+// written out so that no compiler can turn it into an unaligned one.
+// The register types are members of a template, so they depend on T and a compiler checks the
+// operands only where a vector frame is instantiated, in the vector units, and not in baseline
+// units that include this header.
+template <class T> struct FaultRegisters {
+    using V256 = __m256;
+    using V128 = __m128;
+};
+
+template <class T>
+ORVEX_INLINE void FaultWhereAlignedStoresWould(const T* dst, size_t count) {
+    using V256 = typename FaultRegisters<T>::V256;
+    using V128 = typename FaultRegisters<T>::V128;
+    if (count >= 32 / sizeof(T)) {
+        V256 v;
+        asm volatile("vmovaps %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const V256*>(dst)));
+    } else if (count >= 16 / sizeof(T)) {
+        V128 v;
+        asm volatile("vmovaps %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const V128*>(dst)));
+    }
+}
+
 template <class Op, class Full, class Half, bool AlignedOutput, class T>
 ORVEX_INLINE void RunVectorFrame(const T* src, size_t count, T* dst) {
     constexpr size_t kLanes = Full::kLanes;
+    if constexpr (AlignedOutput) {
+        FaultWhereAlignedStoresWould(dst, count);
+    }
     const size_t rest = RunPasses<Op, Full, AlignedOutput>(src, count, dst);
 
     if constexpr (Op::kVectorsPerPass == 4) {
@@ -90,6 +127,9 @@ ORVEX_INLINE void RunVectorFrame(const T* src, size_t count, T* dst) {
 template <class Op, class W, bool AlignedOutput, class T>
 ORVEX_INLINE void RunMaskedFrame(const T* src, size_t count, T* dst) {
     constexpr size_t kLanes = W::kLanes;
+    if constexpr (AlignedOutput) {
+        FaultWhereAlignedStoresWould(dst, count);
+    }
     size_t rest = RunPasses<Op, W, AlignedOutput>(src, count, dst);
     while (rest >= kLanes) {
         W::template Store<AlignedOutput>(dst, Op::template Apply<W>(W::Load(src)));

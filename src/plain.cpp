@@ -14,8 +14,12 @@
 namespace NOrvex {
 namespace {
 
-// e^x in double. The table is built on the first argument strictly inside the limits, once
-// per process; arguments at or beyond the limits need no table. The kernels keep NaN away.
+// The table of 2^(j/2048), a constant: filled in by the compiler, never built at run time, so the
+// plain kernels have no first-use initialisation, behave the same from a signal handler as
+// anywhere else, and do not depend on the rounding mode of any earlier call.
+constexpr NDetail::ExpTable kExpTable{};
+
+// e^x in double. The kernels keep NaN away.
 inline double TableExp(double x) {
     if (x <= NDetail::kExpLowerLimit) {
         return 0.0;
@@ -23,8 +27,7 @@ inline double TableExp(double x) {
     if (x >= NDetail::kExpUpperLimit) {
         return std::numeric_limits<double>::infinity();
     }
-    static const NDetail::ExpTable expTable;
-    return NDetail::TableExpCore(expTable, x);
+    return NDetail::TableExpCore(kExpTable, x);
 }
 
 // NaN results are set explicitly instead of being left to the arithmetic: which of two NaN

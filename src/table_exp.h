@@ -6,9 +6,10 @@
 #ifndef ORVEX_SRC_TABLE_EXP_H
 #define ORVEX_SRC_TABLE_EXP_H
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "exp_table_bits.h"
 
 namespace NOrvex {
 namespace NDetail {
@@ -18,26 +19,20 @@ constexpr double kExpLowerLimit = -0x1.6232bdd7abcd2p+9;  // 0xC086232BDD7ABCD2,
 constexpr double kExpUpperLimit = 0x1.62e42fefa39efp+9;   // 0x40862E42FEFA39EF, ln of DBL_MAX
 constexpr std::uint64_t kExpBiasOffset = 0x1FF800;        // 1023 * 2048
 
+// Built from constants only: a constant expression, so every instance with static storage is
+// filled in by the compiler, and nothing is computed at run time. Its entries therefore depend
+// neither on the floating-point environment nor on the system library of the running process, and
+// reading it needs no initialisation (which makes it usable from a signal handler at any time).
 struct ExpTable {
-    double one[2];
-    double sixth[2];
-    double three[2];
-    std::uint64_t mantissa[2048];  // fraction field of 2^(j/2048)
-    double scale;                  // 2048 / ln 2
-    double invScale;               // ln 2 / 2048
+    double one[2] = {1.0, 1.0};
+    double sixth[2] = {0x1.5555555bb5fdbp-3, 0x1.5555555bb5fdbp-3};  // 0x3FC5555555BB5FDB, about 1/6
+    double three[2] = {0x1.8000000600dd3p+1, 0x1.8000000600dd3p+1};  // 0x4008000000600DD3, about 3
+    std::uint64_t mantissa[2048] = {};                                // fraction field of 2^(j/2048)
+    double scale = 0x1.71547652b82fep+11;                             // 0x40A71547652B82FE, 2048 / ln 2
+    double invScale = 0x1.62e42fefa39efp-12;                          // 0x3F362E42FEFA39EF, ln 2 / 2048
 
-    ExpTable() {
-        one[0] = one[1] = 1.0;
-        sixth[0] = sixth[1] = 0x1.5555555bb5fdbp-3;  // 0x3FC5555555BB5FDB, about 1/6
-        three[0] = three[1] = 0x1.8000000600dd3p+1;  // 0x4008000000600DD3, about 3
-        scale = 0x1.71547652b82fep+11;               // 0x40A71547652B82FE
-        invScale = 0x1.62e42fefa39efp-12;            // 0x3F362E42FEFA39EF
-        for (int j = 0; j < 2048; ++j) {
-            const double v = std::pow(2.0, static_cast<double>(j) * 0.00048828125);
-            std::uint64_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            mantissa[j] = bits & 0x000FFFFFFFFFFFFFull;
-        }
+    constexpr ExpTable() {
+        for (int j = 0; j < 2048; ++j) mantissa[j] = kExpTableFractions[j];
     }
 };
 

@@ -4,6 +4,19 @@
 #         "-DVARIANTS=false:|true:_exact" "-DNAMED=Exp:exp:Precise:_precise" -P check_exports.cmake
 # TIERS, FUNCTIONS, SWITCHES, VARIANTS (each variant's switch and C infix) and NAMED are the
 # lists of src/registry.h (cmake/OrvexRegistry.cmake).
+# A list not given (tools/test-install.sh gives only TIERS) is read from src/registry.h.
+foreach(list TIERS FUNCTIONS SWITCHES VARIANTS NAMED)
+  if(NOT DEFINED ${list})
+    set(PROJECT_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+    include(${CMAKE_CURRENT_LIST_DIR}/../cmake/OrvexRegistry.cmake)
+    string(JOIN "|" registry_TIERS ${ORVEX_TIER_NAMES})
+    string(JOIN "|" registry_FUNCTIONS ${ORVEX_FUNCTION_NAMES})
+    string(JOIN "|" registry_SWITCHES ${ORVEX_VARIANT_SWITCHES})
+    string(JOIN "|" registry_VARIANTS ${ORVEX_VARIANT_FORMS})
+    string(JOIN "|" registry_NAMED ${ORVEX_NAMED_KERNELS})
+    set(${list} "${registry_${list}}")
+  endif()
+endforeach()
 string(REPLACE "|" ";" tiers "${TIERS}")
 string(REPLACE "|" ";" functions "${FUNCTIONS}")
 string(REPLACE "|" ";" switches "${SWITCHES}")

@@ -1,6 +1,7 @@
 // The scalar kernels: listed values as bit patterns, special values, in place, count = 0.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "orvex/orvex.h"
 #include "support/test_util.h"
+#include "table_exp.h"
 
 namespace {
 
@@ -194,6 +196,22 @@ TEST(PlainKernels, CountZeroTouchesNothingAndInPlaceMatches) {
         k(inPlace.data(), inPlace.size(), inPlace.data());
         for (size_t i = 0; i < dst.size(); ++i) EXPECT_EQ(Bits(inPlace[i]), Bits(dst[i]));
     }
+}
+
+// The table's constants are the fraction fields of 2^(j/2048) as this system's pow gives them at
+// round-to-nearest (how the table was once built at run time): the same bits as before.
+TEST(PlainExpTable, MatchesThePowOfThisSystem) {
+    ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    int differ = 0;
+    for (int j = 0; j < 2048; ++j) {
+        const double v = std::pow(2.0, static_cast<double>(j) * 0.00048828125);
+        const std::uint64_t fraction = Bits(v) & 0x000FFFFFFFFFFFFFull;
+        differ += fraction != NDetail::kExpTableFractions[j];
+        EXPECT_EQ(fraction, NDetail::kExpTableFractions[j]) << "j = " << j;
+        if (differ > 5) break;
+    }
+    constexpr NDetail::ExpTable table{};
+    static_assert(table.mantissa[1] == NDetail::kExpTableFractions[1], "the table holds the constants");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ if [ $throughput = 1 ] || [ $ulp = 1 ]; then
 fi
 python_option=()
 if [ $python = 1 ]; then
-    bash tools/deps.sh python3-dev pybind11-dev python3-pybind11 python3-numpy python3-scipy
+    bash tools/deps.sh python3-dev python3-numpy python3-scipy python3-numexpr python3-torch
     python_option=(-DORVEX_BUILD_PYTHON=ON)
 fi
 if [ $ulp = 1 ]; then
@@ -91,10 +91,10 @@ if [ $python = 1 ]; then
     cmake --build "$build" -j 2 --target orvex_python
     # The interpreter the module was built for, with the distribution's numpy and scipy.
     interpreter=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
-    PYTHONPATH=$build/python "$interpreter" python/bench.py run --json "$data/python.json" > /dev/null
+    PYTHONPATH=$build/python/package "$interpreter" python/bench.py run --json "$data/python.json" > /dev/null
     "$interpreter" python/bench.py publish --json "$data/python.json" --build "$build" --out docs/figures \
         --page docs/measurements.md --command "bash tools/figures.sh --python-only" > /dev/null
-    echo "figures.sh: Python module chart and tables done after $((SECONDS - start)) s"
+    echo "figures.sh: Python package chart and tables done after $((SECONDS - start)) s"
 fi
 
 if [ $ulp = 1 ]; then

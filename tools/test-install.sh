@@ -105,6 +105,10 @@ for kind in static shared; do
     PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name orvex.pc)")
     export PKG_CONFIG_PATH
     [ "$(pkg-config --modversion orvex)" = "$version" ] || fail "orvex.pc says version $(pkg-config --modversion orvex)"
+    description=$(pkg-config --list-all | awk '$1 == "orvex"')
+    for tier in AVX-512 AVX2 AVX scalar; do
+        grep -q -- "$tier" <<< "$description" || fail "orvex.pc's description names no $tier tier: $description"
+    done
     libdir=$(pkg-config --variable=libdir orvex)
 
     if [ "$kind" = shared ]; then

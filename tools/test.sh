@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh cmake gcc g++ clang-14 libclang-rt-14-dev make pkg-config binutils googletest libgtest-dev libtclap-dev qemu-user \
-  python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest libmpfr-dev libgmp-dev \
+  python3-dev python3-numpy python3-pytest python3-setuptools python3-wheel python3-build python3-venv \
+  python3-pandas python3-xarray python3-dask python3-distributed libmpfr-dev libgmp-dev \
   libdnnl-dev libxnnpack-dev libpthreadpool-dev
 
 jobs=$(nproc)

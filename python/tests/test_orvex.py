@@ -1,13 +1,17 @@
-"""The module against the C++ entry points: bits, shapes, strides, scalars, out=, errors, threads."""
+"""The ufuncs against the C++ entry points of their class: bits, shapes, strides, scalars, out=,
+conversions, errors, floating-point warnings, threads."""
 import os
 import re
 import threading
+import warnings
+from decimal import Decimal
+from fractions import Fraction
 
 import numpy as np
 import pytest
 
 import orvex
-from conftest import DTYPES, FUNCTIONS
+from conftest import CLASSES, DTYPES, FUNCTIONS, ufunc
 
 UINT = {np.dtype(np.float32): np.uint32, np.dtype(np.float64): np.uint64}
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,16 +65,18 @@ def random_values(dtype, function, seed):
 
 @pytest.mark.parametrize("function", FUNCTIONS)
 @pytest.mark.parametrize("dtype", DTYPES)
-@pytest.mark.parametrize("exact", [False, True])
-def test_bits_equal_the_cpp_entry_points(reference, function, dtype, exact):
+@pytest.mark.parametrize("klass", CLASSES)
+def test_bits_equal_the_cpp_entry_points(reference, function, dtype, klass):
+    call = ufunc(klass, function)
     for x in (special_values(dtype), random_values(dtype, function, FUNCTIONS.index(function))):
         before = x.copy()
-        got = getattr(orvex, function)(x, exact=exact)
-        assert_same_bits(got, reference(function, x, exact))
-        assert_same_bits(x, before)
-        # A single element gives the same bits alone as inside an array.
-        for i in (0, 7, len(x) - 1):
-            assert_same_bits(np.asarray(getattr(orvex, function)(x[i], exact=exact)).reshape(1), got[i:i + 1])
+        with np.errstate(all="ignore"):
+            got = call(x)
+            assert_same_bits(got, reference(function, x, klass))
+            assert_same_bits(x, before)
+            # A single element gives the same bits alone as inside an array.
+            for i in (0, 7, len(x) - 1):
+                assert_same_bits(np.asarray(call(x[i])).reshape(1), got[i:i + 1])
 
 
 def views(dtype):
@@ -134,30 +140,70 @@ def test_out_overlapping_the_input(reference, dtype):
         assert_same_bits(out_part(data), want)
 
 
+def numpy_dtype(x):
+    """The dtype numpy's type resolution picks for x among the loops float32 and float64: the
+    first that x's own dtype casts to safely."""
+    return np.result_type(np.asarray(x).dtype, np.float32)
+
+
 def test_scalars_give_numpy_scalars(reference):
-    cases = [(0.5, np.float64), (2, np.float64), (True, np.float64), (np.float32(0.5), np.float32),
-             (np.float64(0.5), np.float64), (np.array(0.5, np.float32), np.float32), (np.int8(3), np.float64),
-             (np.float16(0.5), np.float64)]
+    cases = [(0.5, np.float64), (2, np.float64), (True, np.float32), (np.float32(0.5), np.float32),
+             (np.float64(0.5), np.float64), (np.array(0.5, np.float32), np.float32), (np.int8(3), np.float32),
+             (np.int32(3), np.float64), (np.float16(0.5), np.float32), (np.uint64(2**64 - 1), np.float64)]
     for x, dtype in cases:
         for function in FUNCTIONS:
             got = getattr(orvex, function)(x)
             assert type(got) is dtype, (x, function)
-            assert_same_bits(np.asarray(got).reshape(1), reference(function, np.array([x], dtype)))
+            assert_same_bits(np.asarray(got).reshape(1), reference(function, np.array([x]).astype(dtype)))
     # With out=, the 0-d array itself comes back, as from numpy.
     out = np.zeros((), np.float32)
     assert orvex.exp(np.float32(1), out=out) is out and out == orvex.exp(np.float32(1))
 
 
-def test_other_real_input_is_converted_to_float64(reference):
+def test_real_input_is_converted_as_numpy_converts_it(reference):
+    """Booleans, integers and other floating-point types take the first of float32 and float64
+    they convert to safely, as numpy's own functions choose among their loops."""
     numbers = [[-3, 0, 1, 2, 7]] * 2
-    cases = [numbers, tuple(numbers[0]), [0.5, 1, True], np.array(numbers, np.int8), np.array(numbers[0][1:], np.uint64),
-             np.array(numbers, np.int64), np.array(numbers, bool), np.array(numbers, np.float16),
-             np.array(numbers, np.longdouble) / 3]
-    for x in cases:
-        want64 = np.array(x).astype(np.float64)
+    cases = [(numbers, np.float64), (tuple(numbers[0]), np.float64), ([0.5, 1, True], np.float64),
+             (np.array(numbers, np.int8), np.float32), (np.array(numbers, np.int16), np.float32),
+             (np.array(numbers, np.int32), np.float64), (np.array(numbers[0][1:], np.uint64), np.float64),
+             (np.array(numbers, np.int64), np.float64), (np.array(numbers, bool), np.float32),
+             (np.array(numbers, np.float16), np.float32),
+             ([np.float32(0.5), np.float32(2)], np.float32), ([np.float32(0.5), 2.0], np.float64),
+             ([np.int8(1), np.int8(2)], np.float32)]
+    for x, dtype in cases:
+        assert numpy_dtype(x) == dtype, x
+        want = np.array(x).astype(dtype)
         for function in FUNCTIONS:
             got = getattr(orvex, function)(x)
-            assert_same_bits(got, reference(function, want64).reshape(want64.shape))
+            assert_same_bits(got, reference(function, want).reshape(want.shape))
+
+
+def test_objects_are_converted_as_float_converts_them(reference):
+    """What numpy holds only as objects (integers beyond int64, Fraction, Decimal, mixtures)
+    becomes float64 as float() makes it; None becomes NaN, as in numpy's conversion."""
+    cases = [2**64, -(2**70), [2**64, 1, 0.5], Fraction(1, 3), [Fraction(1, 3), Fraction(-7, 2)], Decimal("0.1"),
+             [Decimal("2.5"), Decimal("-1e-5"), Decimal("NaN")], [1.5, None], np.array([1, 2.5, Fraction(1, 2)], object)]
+    for x in cases:
+        want = np.array([float(v) if v is not None else np.nan for v in np.ravel(np.array(x, object))])
+        for function in FUNCTIONS:
+            with np.errstate(all="ignore"):
+                got = getattr(orvex, function)(x)
+            assert np.asarray(got).dtype == np.float64
+            assert_same_bits(np.asarray(got).reshape(-1), reference(function, want))
+    with pytest.raises(OverflowError):
+        orvex.exp(10**400)
+
+
+def test_long_double_needs_an_explicit_downcast(reference):
+    """numpy casts long double to float64 only when asked: without dtype= (or signature=) it
+    finds no loop, as for any ufunc without a long double loop."""
+    x = np.array([1, 2, 3], np.longdouble) / 3
+    with pytest.raises(TypeError, match="not supported for the input types"):
+        orvex.exp(x)
+    want = reference("exp", x.astype(np.float64))
+    assert_same_bits(orvex.exp(x, dtype=np.float64), want)
+    assert_same_bits(orvex.exp(x, signature="d->d"), want)
 
 
 @pytest.mark.parametrize("dtype", DTYPES)
@@ -193,61 +239,129 @@ def test_empty_arrays():
             got = orvex.sigmoid(x)
             assert got.shape == shape and got.dtype == np.dtype(dtype)
             out = np.empty(shape, dtype)
-            assert orvex.sigmoid(x, out=out, exact=True) is out
+            assert orvex.exact.sigmoid(x, out=out) is out
     assert orvex.exp([]).dtype == np.float64
 
 
-ERRORS = [
-    # (description, x, keyword arguments, exception, text of the message)
-    ("complex array", np.ones(3, np.complex64), {}, TypeError, "float32 and float64"),
-    ("complex number", 1j, {}, TypeError, "complex128"),
-    ("object array", np.array([1.0, None]), {}, TypeError, "float32 and float64"),
-    ("strings", ["1.0", "2.0"], {}, TypeError, "float32 and float64"),
-    ("datetimes", np.array(["2024-01-01"], "datetime64[D]"), {}, TypeError, "float32 and float64"),
-    ("out a list", np.ones(3), {"out": [0.0, 0.0, 0.0]}, TypeError, "out must be a numpy.ndarray, not list"),
-    ("out of another shape", np.ones(3), {"out": np.zeros(4)}, ValueError, "out has shape (4,), the input (3,)"),
-    ("out of another rank", np.ones((2, 3)), {"out": np.zeros(6)}, ValueError, "out has shape (6,), the input (2, 3)"),
-    ("out float32 for float64", np.ones(3), {"out": np.zeros(3, np.float32)}, TypeError,
-     "out has dtype float32, the result float64"),
-    ("out float64 for float32", np.ones(3, np.float32), {"out": np.zeros(3)}, TypeError,
-     "out has dtype float64, the result float32"),
-    ("out float64 for integers", np.ones(3, np.int32), {"out": np.zeros(3, np.int32)}, TypeError,
-     "out has dtype int32, the result float64"),
-    ("out byte-swapped", np.ones(3), {"out": np.zeros(3, ">f8")}, TypeError, "out has dtype >f8, the result float64"),
-    ("out read-only", np.ones(3), {"out": np.broadcast_to(np.zeros(1), (3,))}, ValueError, "out is read-only"),
-    ("unknown keyword", np.ones(3), {"where": True}, TypeError, "incompatible function arguments"),
-    ("exact not a truth value", np.ones(3), {"exact": "yes"}, TypeError, "incompatible function arguments"),
+# (description, x, keyword arguments): refused as np.exp refuses them, with its exception and
+# message (in which the ufunc's name differs).
+NUMPY_ERRORS = [
+    ("strings", ["1.0", "2.0"], {}),
+    ("datetimes", np.array(["2024-01-01"], "datetime64[D]"), {}),
+    ("out a list", np.ones(3), {"out": [0.0, 0.0, 0.0]}),
+    ("out of another shape", np.ones(3), {"out": np.zeros(4)}),
+    ("out of another rank", np.ones((2, 3)), {"out": np.zeros(6)}),
+    ("out float32 for float64, safe casting", np.ones(3), {"out": np.zeros(3, np.float32), "casting": "safe"}),
+    ("out integers", np.ones(3, np.int32), {"out": np.zeros(3, np.int32)}),
+    ("out read-only", np.ones(3), {"out": np.broadcast_to(np.zeros(1), (3,))}),
+    ("out a read-only buffer", np.ones(3), {"out": np.frombuffer(bytes(24))}),
+    ("unknown keyword", np.ones(3), {"fast": True}),
+    ("dtype without a loop", np.ones(3), {"dtype": np.int32}),
+    ("where of another shape", np.ones(3), {"where": np.ones(4, bool)}),
+]
+# The same for what np.exp accepts and orvex refuses: (description, x, keyword arguments, text).
+OWN_ERRORS = [
+    ("the old exact keyword", np.ones(3), {"exact": True}, "exact"),
+    ("strings among objects", np.array([1.0, "2.0"], object), {}, "orvex: cannot compute on a str ('2.0')"),
+    ("bytes among objects", np.array([b"2"], object), {}, "orvex: cannot compute on a bytes (b'2')"),
+    ("complex array", np.ones(3, np.complex64), {}, "not supported for the input types"),
+    ("complex number", 1j, {}, "not supported for the input types"),
+    ("complex among objects", np.array([1.0, 1j], object), {}, "complex"),
 ]
 
 
-@pytest.mark.parametrize("function", FUNCTIONS)
-@pytest.mark.parametrize("case", ERRORS, ids=[case[0] for case in ERRORS])
-def test_errors_leave_out_untouched(function, case):
-    _, x, kwargs, error, text = case
+def refusal(call, x, kwargs):
     out = kwargs.get("out")
     before = out.copy() if isinstance(out, np.ndarray) else None
-    with pytest.raises(error, match=re.escape(text)) as raised:
-        getattr(orvex, function)(x, **kwargs)
-    if "incompatible" not in text:
-        assert str(raised.value).startswith(f"orvex.{function}: ")
+    with pytest.raises((TypeError, ValueError)) as raised:
+        call(x, **kwargs)
     if before is not None:
         assert out.tobytes() == before.tobytes()
-    # A valid out is not written when the input is refused either.
-    if "out" not in kwargs and error is TypeError and "incompatible" not in text:
+    return type(raised.value), str(raised.value)
+
+
+@pytest.mark.parametrize("function", FUNCTIONS)
+@pytest.mark.parametrize("case", NUMPY_ERRORS, ids=[case[0] for case in NUMPY_ERRORS])
+def test_errors_as_numpy_raises_them(function, case):
+    _, x, kwargs = case
+    kind, text = refusal(getattr(orvex, function), x, kwargs)
+    numpy_kind, numpy_text = refusal(np.exp, x, kwargs)
+    assert kind is numpy_kind and text == re.sub(r"\bexp\b", function, numpy_text)
+
+
+@pytest.mark.parametrize("function", FUNCTIONS)
+@pytest.mark.parametrize("case", OWN_ERRORS, ids=[case[0] for case in OWN_ERRORS])
+def test_own_errors_leave_out_untouched(function, case):
+    _, x, kwargs, text = case
+    _, message = refusal(getattr(orvex, function), x, kwargs)
+    assert text in message
+    if "exact" not in kwargs:
         valid = np.full(np.shape(x), 7.0)
-        with pytest.raises(TypeError):
-            getattr(orvex, function)(x, out=valid)
+        refusal(getattr(orvex, function), x, {"out": valid})
         assert (valid == 7.0).all()
 
 
-def test_positional_and_keyword_use():
-    x = np.ones(3)
-    with pytest.raises(TypeError):
-        orvex.exp(x, True)  # exact and out are keyword-only
+def test_positional_and_keyword_use(reference):
+    x = np.linspace(0.5, 2, 5)
+    want = reference("log", x)
+    for call in (lambda o: orvex.log(x, o), lambda o: orvex.log(x, out=o), lambda o: orvex.log(x, out=(o,))):
+        out = np.empty_like(x)
+        assert call(out) is out
+        assert_same_bits(out, want)
     with pytest.raises(TypeError):
         orvex.exp(x=x)  # x is positional-only, as in numpy's functions
     with pytest.raises(TypeError):
         orvex.exp()
+    with pytest.raises(TypeError):
+        orvex.exp(x, np.empty_like(x), np.empty_like(x))
+
+
+# (function, inputs): each input alone and among ordinary ones must raise exactly the warnings
+# numpy's own function raises for it (but underflow, which numpy's default errstate ignores);
+# sigmoid and tanh raise none (scipy's expit and np.tanh neither). 88 and 709 are the bounds up to
+# which a block of exp's inputs is known to raise nothing; 88.72 and 709.78 still give finite
+# results in every class.
+WARNING_CASES = [
+    ("exp", [1000.0, -1000.0, 50.0, -50.0, 88.0, 88.72, 709.0, 709.78, np.nan, -np.nan, np.inf, -np.inf, 0.0, -0.0,
+             1e-30]),
+    ("log", [0.0, -0.0, -1.0, -1e-30, -np.inf, np.nan, -np.nan, np.inf, 1.0, 1e-30, 5e-324]),
+    ("sigmoid", [1000.0, -1000.0, np.nan, np.inf, -np.inf, 0.0, -0.0, 1e-30]),
+    ("tanh", [1000.0, -1000.0, np.nan, np.inf, -np.inf, 0.0, -0.0, 1e-30]),
+]
+
+
+def raised(call, x):
+    """The floating-point warnings a call raises, by their messages' first word."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with np.errstate(all="warn", under="ignore"):
+            call(x)
+    return sorted(str(w.message).split()[0] for w in caught)
+
+
+@pytest.mark.parametrize("klass", CLASSES)
+@pytest.mark.parametrize("dtype", DTYPES)
+@pytest.mark.parametrize("function, values", WARNING_CASES, ids=[case[0] for case in WARNING_CASES])
+def test_floating_point_warnings_as_numpy_raises_them(klass, dtype, function, values):
+    ours = ufunc(klass, function)
+    theirs = {"exp": np.exp, "log": np.log}.get(function, lambda x: x)
+    ordinary = np.linspace(0.5, 3, 2999).astype(dtype)
+    for value in values:
+        alone = np.array([value], dtype)
+        assert raised(ours, alone) == raised(theirs, alone), value
+        # Inside a long array: first, in the vectorised middle and in the scalar tail of a block
+        # (blocks of 1024), and through a strided view.
+        for position in (0, 2500, 2998):
+            among = ordinary.copy()
+            among[position] = value
+            assert raised(ours, among) == raised(theirs, among), (value, position)
+            assert raised(ours, among[::-3]) == raised(theirs, among[::-3]), (value, position)
+    # Ordinary values raise nothing, and a raising errstate turns a warning into an error.
+    with np.errstate(all="raise"):
+        ours(ordinary)
+        if function in ("exp", "log"):
+            with pytest.raises(FloatingPointError):
+                ours(np.array([1000.0 if function == "exp" else 0.0], dtype))
 
 
 def test_threads_compute_at_once(reference):
@@ -256,7 +370,7 @@ def test_threads_compute_at_once(reference):
     threads_count, rounds = 6, 20
     rng = np.random.default_rng(9)
     inputs = [rng.uniform(-30, 30, 100_003).astype(DTYPES[i % 2]) for i in range(threads_count)]
-    wants = [{(f, exact): reference(f, x, exact) for f in FUNCTIONS for exact in (False, True)} for x in inputs]
+    wants = [{(f, k): reference(f, x, k) for f in FUNCTIONS for k in CLASSES} for x in inputs]
     start = threading.Barrier(threads_count)
     failures = []
 
@@ -266,10 +380,10 @@ def test_threads_compute_at_once(reference):
         start.wait()
         for r in range(rounds):
             function = FUNCTIONS[(i + r) % 4]
-            exact = r % 3 == 0
-            got = getattr(orvex, function)(x, exact=exact, out=out if r % 2 else None)
-            if not np.array_equal(got.view(UINT[x.dtype]), wants[i][function, exact].view(UINT[x.dtype])):
-                failures.append((i, r, function, exact))
+            klass = CLASSES[r % 3]
+            got = ufunc(klass, function)(x, out=out if r % 2 else None)
+            if not np.array_equal(got.view(UINT[x.dtype]), wants[i][function, klass].view(UINT[x.dtype])):
+                failures.append((i, r, function, klass))
 
     threads = [threading.Thread(target=work, args=(i,)) for i in range(threads_count)]
     for t in threads:

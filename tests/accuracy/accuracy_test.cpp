@@ -20,7 +20,6 @@ namespace {
 
 using namespace NOrvex;
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 // ---- Running a program ----
 
@@ -303,41 +302,51 @@ TEST(AccuracyTool, PointsRoundTheStepToFloat) {
     }
 }
 
-TEST(AccuracyTool, CountZeroIsOneNanPoint) {
-    // 0 * d / 0 is NaN: input, reference, result and error are all NaN, the maximum stays 0.
-    for (const char* func : kFuncs) {
-        for (const std::vector<std::string>& mode :
-             {std::vector<std::string>{}, std::vector<std::string>{"--double"}}) {
-            SCOPED_TRACE(func);
-            const ProgramRun o = Accuracy(Join({"--func", func, "--arch", "plain", "--count", "0", "--print"}, mode));
-            EXPECT_EQ(o.status, 0) << o;
-            const std::string nan = Text(kNan);
-            const std::string negNan = Text(-kNan);
-            std::istringstream lines(o.out);
-            std::string header, row, last, extra;
-            std::getline(lines, header);
-            std::getline(lines, row);
-            std::getline(lines, last);
-            EXPECT_EQ(header, "input\ttrue\tapprox") << o;
-            std::istringstream fields(row);
-            int nanFields = 0;
-            for (std::string field; std::getline(fields, field, '\t');) {
-                nanFields += field == nan || field == negNan;
-            }
-            EXPECT_EQ(nanFields, 4) << o;
-            EXPECT_EQ(last, "Maximum relative error: 0") << o;
-            EXPECT_FALSE(std::getline(lines, extra)) << o;
-        }
+// Counts and intervals that would measure nothing are refused before any point is evaluated: a
+// count of 0 (one NaN point, 0 / 0), the largest count (count + 1 points wrap to none), and a
+// step count * (max - min) beyond the float range (infinite or NaN points). Each once reported an
+// error of 0 with status 0. Their neighbours still run.
+TEST(AccuracyTool, RefusesCountsAndIntervalsThatMeasureNothing) {
+    const std::string zero = "requirement count >= 1 failed\n";
+    const std::string largest = "requirement count < 18446744073709551615 failed\n";
+    const std::string range = "requirement count * (max - min) finite in float failed\n";
+    struct Case {
+        std::vector<std::string> args;
+        const std::string& err;
+    };
+    const Case refused[] = {
+        {{"--count", "0"}, zero},
+        {{"--count", "0", "--double"}, zero},
+        {{"--count", "18446744073709551615"}, largest},
+        {{"--min", "-3e38", "--max", "3e38", "--count", "2"}, range},
+        {{"--min", "3e38", "--max", "-3e38", "--count", "1", "--double"}, range},
+        {{"--min", "0", "--max", "3e38", "--count", "2"}, range},  // 2 * 3e38 overflows the last step
+        {{"--min", "-1e30", "--max", "1e30", "--count", "1000000000"}, range},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProgramRun o = Accuracy(Join({"--func", "exp", "--arch", "plain", "--print"}, c.args));
+        EXPECT_EQ(o.status, 1) << o;
+        EXPECT_EQ(o.err, c.err) << o;
+        EXPECT_EQ(o.out, "") << o;
     }
-    const ProgramRun quiet = Accuracy({"--func", "exp", "--count", "0"});
-    EXPECT_EQ(quiet.out, "Maximum relative error: 0\n") << quiet;
-}
-
-TEST(AccuracyTool, LargestCountEvaluatesNothing) {
-    // count + 1 wraps to 0 in 64 bits.
-    const ProgramRun o = Accuracy({"--func", "exp", "--arch", "plain", "--count", "18446744073709551615", "--print"});
-    EXPECT_EQ(o.status, 0) << o;
-    EXPECT_EQ(o.out, "input\ttrue\tapprox\nMaximum relative error: 0\n") << o;
+    // One step, the largest finite steps, and the largest count that still ends at once with
+    // nothing printed: still measured.
+    const std::vector<std::vector<std::string>> accepted = {
+        {"--count", "1"},
+        {"--min", "0", "--max", "3e38", "--count", "1"},
+        {"--min", "-1.7e38", "--max", "1.7e38", "--count", "1"},
+    };
+    for (const std::vector<std::string>& args : accepted) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ProgramRun o = Accuracy(Join({"--func", "tanh", "--arch", "plain"}, args));
+        EXPECT_EQ(o.status, 0) << o;
+        EXPECT_EQ(o.err, "") << o;
+        EXPECT_EQ(o.out.rfind("Maximum relative error: ", 0), 0u) << o;
+    }
+    const ProgramRun two = Accuracy({"--func", "tanh", "--arch", "plain", "--min", "0", "--max", "3e38", "--count",
+                                     "1", "--print"});
+    EXPECT_EQ(two.out, Table<float>("tanh", TanhPlain, {0.0, 3e38f})) << two;
 }
 
 TEST(AccuracyTool, MinEqualToMaxRepeatsThePoint) {

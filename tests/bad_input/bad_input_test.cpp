@@ -165,6 +165,78 @@ TEST(BadInput, Bench) {
     }
 }
 
+// The memory check honours the process's own limits: a plan of 480 MB under a 400 MB limit on the
+// address space or on the data is refused before any allocation, naming the limit, where it once
+// passed the check against all memory and swap. A small plan under the same limits still runs.
+TEST(BadInput, BenchUnderProcessLimits) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under these limits";
+#else
+    if (!NOrvex::HaveAvx()) GTEST_SKIP() << "bench only ever answers that it needs AVX here";
+    const std::string refused = "cannot allocate the buffers: 480000160 bytes needed, more than the ";
+    const struct {
+        const char* limit;
+        std::vector<std::string> args;
+        const char* named;  // the limit the message names; null where the run must succeed
+    } cases[] = {
+        {"ulimit -v 400000", {"--vecs", "1", "--size", "60000000"}, "(RLIMIT_AS)"},
+        {"ulimit -d 400000", {"--vecs", "1", "--size", "60000000"}, "(RLIMIT_DATA)"},
+        {"ulimit -v 400000", {"--vecs", "2", "--size", "16", "--iters", "1"}, nullptr},
+        {"ulimit -d 400000", {"--vecs", "2", "--size", "16", "--iters", "1"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + ::testing::PrintToString(c.args));
+        std::vector<std::string> args{"-c", std::string(c.limit) + " && exec \"$0\" \"$@\"", ORVEX_BENCH_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun o = RunLimited("/bin/sh", args);
+        ExpectCleanEnd(o);
+        const std::vector<std::string> lines = BenchErrLines(o);
+        ASSERT_FALSE(lines.empty()) << o;
+        if (c.named == nullptr) {
+            EXPECT_EQ(o.status, 0) << o;
+            EXPECT_NE(o.err.find("\nRunning\n"), std::string::npos) << o;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o;
+        EXPECT_EQ(lines.size(), 2u) << o;
+        EXPECT_TRUE(StartsWith(lines.back(), refused)) << o;
+        EXPECT_NE(lines.back().find(std::string(" bytes this process may still allocate ") + c.named),
+                  std::string::npos)
+            << o;
+    }
+#endif
+}
+
+// Output that cannot be written is a failure: a full device or a closed stream, for a report, a
+// table and TCLAP's own answers. Each once ended with status 0 and nothing written.
+TEST(BadInput, OutputThatCannotBeWritten) {
+    struct Redirected {
+        const char* program;
+        const char* redirection;  // of the stream the program writes to
+        std::vector<std::string> args;
+    };
+    std::vector<Redirected> cases = {
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--func", "exp", "--print"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--func", "log", "--arch", "plain"}},
+        {ORVEX_ACCURACY_PATH, ">&-", {"--func", "tanh", "--arch", "plain", "--count", "3"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--help"}},
+        {ORVEX_ACCURACY_PATH, ">/dev/full", {"--version"}},
+    };
+    if (NOrvex::HaveAvx()) {
+        cases.push_back({ORVEX_BENCH_PATH, "2>/dev/full", {"--vecs", "2", "--size", "8", "--iters", "1"}});
+        cases.push_back({ORVEX_BENCH_PATH, "2>&-", {"--vecs", "2", "--func", "tanh"}});
+        cases.push_back({ORVEX_BENCH_PATH, ">/dev/full", {"--version"}});
+    }
+    for (const Redirected& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + ::testing::PrintToString(c.args) + " " + c.redirection);
+        std::vector<std::string> args{"-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, c.program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun o = RunLimited("/bin/sh", args);
+        ExpectCleanEnd(o);
+        EXPECT_EQ(o.status, 1) << o;
+    }
+}
+
 TEST(BadInput, Accuracy) {
     const std::string arch = "requirement arch == \"plain\" || arch == \"avx2\" || arch == \"avx\" failed";
     const std::string func = "requirement func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\" failed";
@@ -198,10 +270,16 @@ TEST(BadInput, Accuracy) {
         {{"--func"}, Expect::Tclap, ""},
         {{"--func", "exp", "stray"}, Expect::Tclap, ""},
         {{"--func", "cosh", "--arch", "avx3"}, Expect::Own, arch},
-        // The valid extremes end at once: the largest count evaluates no point at all.
-        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"}, Expect::Run, ""},
-        {{"--func", "log", "--arch", "plain", "--count", "0", "--print"}, Expect::Run, ""},
+        // Counts and intervals that would measure nothing: the largest count wraps count + 1 to no
+        // point, 0 gives one NaN point, and the step overflows the float range.
+        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"}, Expect::Own,
+         "requirement count < 18446744073709551615 failed"},
+        {{"--func", "log", "--arch", "plain", "--count", "0", "--print"}, Expect::Own, "requirement count >= 1 failed"},
         {{"--func", "tanh", "--arch", "plain", "--min", "-3.4e38", "--max", "3.4e38", "--count", "4", "--print"},
+         Expect::Own, "requirement count * (max - min) finite in float failed"},
+        // The valid extremes next to them run and end.
+        {{"--func", "log", "--arch", "plain", "--count", "1", "--print"}, Expect::Run, ""},
+        {{"--func", "tanh", "--arch", "plain", "--min", "-1.7e38", "--max", "1.7e38", "--count", "1", "--print"},
          Expect::Run, ""},
         {{"--func", "sigm", "--arch", "plain", "--min", "5", "--max", "-5", "--count", "3", "--double"}, Expect::Run, ""},
         {{"--func", "exp", "--arch", "plain", "--min", "1e-50", "--max", "1e-50", "--count", "2", "--nodenorm"},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orvex/orvex.h"
+#include "orvex/orvex_c.h"
 #include "support/run_program.h"
 #include "text_match.h"
 
@@ -374,7 +375,10 @@ TEST_F(BenchProgram, CommandLineAnswersAreTclaps) {
     }
     const ProgramRun version = RunBench({}, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("version: none"), std::string::npos) << version.out;
+    // TCLAP names the program by its path; the version is the library's.
+    const std::string versionLine = std::string("  version: ") + orvex_version() + "\n\n";
+    ASSERT_GE(version.out.size(), versionLine.size()) << version.out;
+    EXPECT_EQ(version.out.substr(version.out.size() - versionLine.size()), versionLine) << version.out;
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--vecs", "abc"}, {"--bogus"}, {"--size"}, {"-x"}, {"extra"}}) {

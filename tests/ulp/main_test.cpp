@@ -17,6 +17,7 @@
 #include "support/test_util.h"
 #include "orvex/orvex.h"
 #include "orvex_kernels.h"
+#include "report.h"
 #include "support/run_program.h"
 #include "ulp_paths.h"
 
@@ -63,6 +64,11 @@ TEST(UlpTool, ValidationMessages) {
          "requirement !(exact && precise) failed\n"},
         {{"--arch", "plain", "--func", "exp", "--precise", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
         {{"--arch", "plain", "--func", "exp", "--rounding", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
+        // No input measures nothing (it once reported a maximum of 0).
+        {{"--arch", "plain", "--func", "exp", "--samples", "0", "--json"}, "requirement samples >= 1 failed\n"},
+        {{"--arch", "plain", "--func", "log", "--samples", "0", "--double"}, "requirement samples >= 1 failed\n"},
+        // Every float is measured, or a sample of them: the search is for doubles.
+        {{"--arch", "plain", "--func", "exp", "--search", "100"}, "requirement --search with --double failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -161,7 +167,13 @@ TEST(UlpTool, JsonKeysInOrder) {
         const auto fields = JsonFields(o.out);
         std::vector<std::string> seen;
         for (const auto& field : fields) seen.push_back(field.first);
-        EXPECT_EQ(seen, keys) << o;
+        // Doubles are sampled, and the search's figures follow.
+        std::vector<std::string> expected = keys;
+        if (isDouble) {
+            expected.insert(expected.end(), {"search_inputs", "search_max_ulp", "search_worst_input",
+                                             "search_max_ulp_normal", "search_worst_input_normal"});
+        }
+        EXPECT_EQ(seen, expected) << o;
         EXPECT_EQ(JsonValue(o.out, "func"), "\"log\"");
         EXPECT_EQ(JsonValue(o.out, "type"), isDouble ? "\"double\"" : "\"float\"");
         EXPECT_EQ(JsonValue(o.out, "arch"), "\"plain\"");
@@ -173,15 +185,28 @@ TEST(UlpTool, JsonKeysInOrder) {
         for (const char* key : {"worst_input", "worst_input_normal"}) {
             EXPECT_TRUE(IsHexPattern(JsonValue(o.out, key), isDouble ? 16 : 8)) << key << "\n" << o;
         }
+        if (isDouble) {
+            EXPECT_EQ(JsonValue(o.out, "search_inputs"), "250");  // a quarter of the samples by default
+            for (const char* key : {"max_ulp", "max_ulp_normal"}) {
+                const double sampled = std::strtod(JsonValue(o.out, key).c_str(), nullptr);
+                const double searched = std::strtod(JsonValue(o.out, std::string("search_") + key).c_str(), nullptr);
+                EXPECT_GE(searched, sampled) << key << "\n" << o;
+            }
+        }
     }
+    // --search 0: no search, no search keys.
+    const ProgramRun unsearched =
+        Ulp({"--func", "log", "--arch", "plain", "--samples", "1000", "--json", "--double", "--search", "0"});
+    EXPECT_EQ(unsearched.status, 0) << unsearched;
+    EXPECT_EQ(unsearched.out.find("search"), std::string::npos) << unsearched;
 
     const ProgramRun exact = Ulp({"--func", "sigm", "--arch", "plain", "--exact", "--samples", "10", "--json"});
     EXPECT_EQ(JsonValue(exact.out, "exact"), "true") << exact;
 
-    // No input counted: the worst inputs are null.
-    const ProgramRun none = Ulp({"--func", "exp", "--arch", "plain", "--samples", "0", "--json"});
+    // No input counted (the one input, +inf, has an infinite exact result): the worst inputs are null.
+    const ProgramRun none = Ulp({"--func", "exp", "--arch", "plain", "--samples", "1", "--json"});
     EXPECT_EQ(none.out,
-              "{\"func\":\"exp\",\"type\":\"float\",\"arch\":\"plain\",\"exact\":false,\"inputs\":0,\"max_ulp\":0,"
+              "{\"func\":\"exp\",\"type\":\"float\",\"arch\":\"plain\",\"exact\":false,\"inputs\":1,\"max_ulp\":0,"
               "\"worst_input\":null,\"max_ulp_normal\":0,\"worst_input_normal\":null,\"max_abs\":0,"
               "\"nonfinite_mismatches\":0}\n")
         << none;
@@ -219,34 +244,88 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The report for people carries the same figures: each maximum with its input's bit pattern.
+// The report for people carries the same figures: each maximum with its input's bit pattern. A
+// sample's maximum is the largest found over its inputs, and says so; a double run adds the
+// search's figures.
 TEST(UlpTool, ReadableReport) {
-    const std::vector<std::string> args = {"--func", "exp", "--arch", "plain", "--samples", "5000"};
-    const ProgramRun text = Ulp(args);
-    std::vector<std::string> withJson = args;
-    withJson.push_back("--json");
-    const ProgramRun json = Ulp(withJson);
-    ASSERT_EQ(text.status, 0) << text;
-    EXPECT_EQ(text.err, "");
-    const std::vector<std::string> lines = Lines(text.out);
-    ASSERT_EQ(lines.size(), 5u) << text;
-    EXPECT_EQ(lines[0], "exp float plain fast, 5000 inputs");
-    const auto unquote = [](const std::string& v) { return v.substr(1, v.size() - 2); };
-    const std::pair<const char*, const char*> maxima[] = {{"maximum error:", "worst_input"},
-                                                          {"normal results:", "worst_input_normal"}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const std::string& line = lines[1 + i];
-        EXPECT_EQ(line.rfind(maxima[i].first, 0), 0u) << line;
-        const double value = std::strtod(line.c_str() + std::strlen(maxima[i].first), nullptr);
-        const double reported = std::strtod(JsonValue(json.out, i == 0 ? "max_ulp" : "max_ulp_normal").c_str(), nullptr);
-        EXPECT_NEAR(value, reported, 1e-6 * reported) << line;
-        const std::string tail = " ulp at x = ";
-        EXPECT_NE(line.find(tail), std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - 12), "(" + unquote(JsonValue(json.out, maxima[i].second)) + ")") << line;
+    const std::string sampled = "largest found over 5000 inputs:";
+    const std::string searched = "largest found with a search of 1250 more inputs:";
+    const std::string searchedNormal = "normal results, with the search:";
+    for (bool isDouble : {false, true}) {
+        SCOPED_TRACE(isDouble ? "double" : "float");
+        std::vector<std::string> args = {"--func", "exp", "--arch", "plain", "--samples", "5000"};
+        if (isDouble) args.push_back("--double");
+        const ProgramRun text = Ulp(args);
+        std::vector<std::string> withJson = args;
+        withJson.push_back("--json");
+        const ProgramRun json = Ulp(withJson);
+        ASSERT_EQ(text.status, 0) << text;
+        EXPECT_EQ(text.err, "");
+        const std::vector<std::string> lines = Lines(text.out);
+        ASSERT_EQ(lines.size(), isDouble ? 7u : 5u) << text;
+        EXPECT_EQ(lines[0], std::string("exp ") + (isDouble ? "double" : "float") + " plain fast, 5000 inputs");
+        const auto unquote = [](const std::string& v) { return v.substr(1, v.size() - 2); };
+        struct Maximum {
+            std::size_t line;
+            std::string label;
+            const char* value;
+            const char* input;
+        };
+        std::vector<Maximum> maxima = {{1, sampled, "max_ulp", "worst_input"},
+                                       {2, "normal results:", "max_ulp_normal", "worst_input_normal"}};
+        if (isDouble) {
+            maxima.push_back({5, searched, "search_max_ulp", "search_worst_input"});
+            maxima.push_back({6, searchedNormal, "search_max_ulp_normal", "search_worst_input_normal"});
+        }
+        for (const Maximum& m : maxima) {
+            const std::string& line = lines[m.line];
+            EXPECT_EQ(line.rfind(m.label, 0), 0u) << line;
+            const double value = std::strtod(line.c_str() + m.label.size(), nullptr);
+            const double reported = std::strtod(JsonValue(json.out, m.value).c_str(), nullptr);
+            EXPECT_NEAR(value, reported, 1e-6 * reported) << line;
+            EXPECT_NE(line.find(" ulp at x = "), std::string::npos) << line;
+            const std::string pattern = "(" + unquote(JsonValue(json.out, m.input)) + ")";
+            EXPECT_EQ(line.substr(line.size() - pattern.size()), pattern) << line;
+        }
+        EXPECT_EQ(lines[3].rfind("largest abs. error:  ", 0), 0u);
+        EXPECT_EQ(lines[4], "non-finite results where the exact one is finite: " +
+                                JsonValue(json.out, "nonfinite_mismatches"));
     }
-    EXPECT_EQ(lines[3].rfind("largest abs. error:  ", 0), 0u);
-    EXPECT_EQ(lines[4], "non-finite results where the exact one is finite: " +
-                            JsonValue(json.out, "nonfinite_mismatches"));
+    // Every float is no sample: its maximum is the maximum.
+    RunLabel every;
+    every.func = "exp";
+    every.arch = "plain";
+    UlpStats stats;
+    stats.inputs = std::uint64_t{1} << 32;
+    EXPECT_EQ(Lines(Readable(every, stats)).at(1).rfind("maximum error:       ", 0), 0u);
+}
+
+// The largest sample count is measured, not wrapped to no input and a report of 0 at once: after
+// two seconds the program is still at work.
+TEST(UlpTool, LargestSampleCountIsMeasured) {
+    NOrvexTest::RunOptions options;
+    options.timeoutSeconds = 2;
+    const ProgramRun o = NOrvexTest::RunProgram(
+        ORVEX_ULP_PATH, {"ulp", "--func", "exp", "--arch", "plain", "--samples", "18446744073709551615", "--json",
+                         "--threads", "1"},
+        options);
+    EXPECT_TRUE(o.timedOut) << o;
+    EXPECT_EQ(o.out, "") << o;
+}
+
+// A report that cannot be written is a failure, not status 0 with nothing written.
+TEST(UlpTool, OutputThatCannotBeWritten) {
+    for (const char* redirection : {">/dev/full", ">&-"}) {
+        for (const char* form : {"--json", "--double"}) {
+            SCOPED_TRACE(std::string(redirection) + " " + form);
+            const ProgramRun o = NOrvexTest::RunProgram(
+                "/bin/sh", {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirection, ORVEX_ULP_PATH, "--func",
+                            "exp", "--arch", "plain", "--samples", "100", form});
+            EXPECT_TRUE(o.exited) << o;
+            EXPECT_EQ(o.status, 1) << o;
+            EXPECT_EQ(o.err, "ulp: cannot write to standard output\n") << o;
+        }
+    }
 }
 
 TEST(UlpTool, SameAnswerWithAnyNumberOfThreads) {

@@ -65,6 +65,13 @@ template <class T> void CheckSamples() {
     EXPECT_EQ(Fill(Samples<T>(EFunction::Exp, 3), 0, 3).size(), 3u);  // fewer than the special values
 }
 
+// The chunks of the largest count: 2^64 - 1 inputs once rounded up to no chunk at all.
+TEST(UlpMeasure, ChunkCountNeverWraps) {
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {0, 0}, {1, 1}, {kChunk, 1}, {kChunk + 1, 2}, {~std::uint64_t{0}, (~std::uint64_t{0}) / kChunk + 1}};
+    for (const auto& [count, chunks] : cases) EXPECT_EQ(ChunkCount(count), chunks) << count;
+}
+
 TEST(UlpInputs, SamplesFloat) { CheckSamples<float>(); }
 TEST(UlpInputs, SamplesDouble) { CheckSamples<double>(); }
 

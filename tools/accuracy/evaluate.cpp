@@ -43,9 +43,10 @@ template <class T> void Run(const AccuracyOptions& options, std::ostream& out) {
     const Kernel<T> kernel = ChooseKernel<T>(f, options.arch, options.exact);
     const float d = options.max - options.min;
     double maxError = 0.0;
-    // count + 1 points; wraps to none at all for count = 2^64 - 1.
-    for (std::uint64_t i = 0; i < options.count + 1; ++i) {
-        // The step is rounded to float before the division; count = 0 gives 0 / 0, a NaN.
+    // count + 1 points (main refuses the count of 0 and the largest count, and a step beyond the
+    // float range).
+    for (std::uint64_t i = 0; i <= options.count; ++i) {
+        // The step is rounded to float before the division.
         const float s = static_cast<float>(i) * d;
         const double p = static_cast<double>(s) / static_cast<double>(options.count) + static_cast<double>(options.min);
         const T point = static_cast<T>(p);

@@ -3,6 +3,7 @@
 #include <tclap/CmdLine.h>
 #include <xmmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "accuracy.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex/orvex.h"
 
 namespace {
@@ -64,6 +66,7 @@ int Fail(const char* condition) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("accuracy");
     const AccuracyOptions options = ParseCommandLine(argc, argv);
     if (options.nodenorm) {
         SetMxcsrBit(0x8000);  // flush-to-zero
@@ -77,6 +80,19 @@ int main(int argc, char** argv) {
     const std::string& func = options.func;
     if (!(func == "exp" || func == "log" || func == "sigm" || func == "tanh")) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
+    }
+    // The points: count + 1 of them, the i-th at float(i) * (max - min) / count + min with the step
+    // rounded to float. A count of 0 would give one NaN point (0 / 0), the largest count would wrap
+    // count + 1 to none at all, and a step beyond the float range would give infinite or NaN
+    // points: each would report an error of 0 for nothing measured.
+    if (options.count < 1) {
+        return Fail("count >= 1");
+    }
+    if (options.count == UINT64_MAX) {
+        return Fail("count < 18446744073709551615");
+    }
+    if (!std::isfinite(static_cast<float>(options.count) * (options.max - options.min))) {
+        return Fail("count * (max - min) finite in float");
     }
     // A vector kernel on a processor without its instruction set would die of SIGILL.
     if (arch == "avx2" && !NOrvex::HaveAvx2()) {

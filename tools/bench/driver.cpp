@@ -1,14 +1,18 @@
 #include "driver.h"
 
+#include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <tuple>
 
 #include "baselines.h"
 #include "orvex/orvex.h"
@@ -50,20 +54,62 @@ constexpr std::uint64_t kSpareBytes = 32;
 // allocator's header.
 constexpr std::uint64_t kBufferBookkeeping = sizeof(Buffer) + sizeof(void*) + 16;
 
-// Physical memory plus swap: zero-filled buffers beyond that can never be held.
-std::uint64_t MemoryLimit() {
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+
+// The memory and swap this process can still get: MemAvailable plus SwapFree of /proc/meminfo
+// (the memory that can be had without pushing other work out, and the swap still free), or, where
+// /proc cannot be read, physical memory plus swap. Zero-filled buffers beyond that can never be
+// held; on a machine without swap the out-of-memory killer would end the process instead.
+std::uint64_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::uint64_t available = 0;
+    std::uint64_t swapFree = 0;
+    int found = 0;
+    std::string key;
+    std::uint64_t kib;
+    std::string unit;
+    while (meminfo >> key >> kib) {
+        std::getline(meminfo, unit);
+        if (key == "MemAvailable:") {
+            available = kib;
+            found |= 1;
+        } else if (key == "SwapFree:") {
+            swapFree = kib;
+            found |= 2;
+        }
+    }
+    std::uint64_t bytes;
+    if (found == 3 && !__builtin_add_overflow(available, swapFree, &kib) &&
+        !__builtin_mul_overflow(kib, std::uint64_t{1024}, &bytes)) {
+        return bytes;
+    }
     struct sysinfo info;
     if (sysinfo(&info) != 0) {
-        return std::numeric_limits<std::uint64_t>::max();
+        return kUnlimited;
     }
     std::uint64_t units;
-    std::uint64_t bytes;
     if (__builtin_add_overflow(static_cast<std::uint64_t>(info.totalram), static_cast<std::uint64_t>(info.totalswap),
                                &units) ||
         __builtin_mul_overflow(units, static_cast<std::uint64_t>(info.mem_unit), &bytes)) {
-        return std::numeric_limits<std::uint64_t>::max();
+        return kUnlimited;
     }
     return bytes;
+}
+
+// What the soft limit `resource` still leaves this process, given what it uses of it now (`used`
+// pages of /proc/self/statm: 0 the total size, 5 data and stack); kUnlimited without a limit.
+std::uint64_t LimitLeft(int resource, int statmField) {
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return kUnlimited;
+    }
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    for (int i = 0; i <= statmField && statm >> pages; ++i) {
+    }
+    const std::uint64_t used = statm ? pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+    const std::uint64_t cap = static_cast<std::uint64_t>(limit.rlim_cur);
+    return cap > used ? cap - used : 0;
 }
 
 // First address at or after start whose remainder modulo 32 is alignment.
@@ -234,11 +280,20 @@ template <class T> int RunBenchmarks(const BenchOptions& options) {
                   << " elements overflow a 64-bit byte count" << std::endl;
         return 1;
     }
-    const std::uint64_t limit = MemoryLimit();
-    if (plan.totalBytes > limit) {
-        std::cerr << "cannot allocate the buffers: " << plan.totalBytes << " bytes needed, more than the " << limit
+    const std::uint64_t memory = AvailableMemory();
+    if (plan.totalBytes > memory) {
+        std::cerr << "cannot allocate the buffers: " << plan.totalBytes << " bytes needed, more than the " << memory
                   << " bytes of memory and swap" << std::endl;
         return 1;
+    }
+    // The process's own limits on its address space and its data, beyond what it uses already.
+    for (const auto& [resource, field, name] : {std::tuple{RLIMIT_AS, 0, "RLIMIT_AS"}, std::tuple{RLIMIT_DATA, 5, "RLIMIT_DATA"}}) {
+        const std::uint64_t left = LimitLeft(resource, field);
+        if (plan.totalBytes > left) {
+            std::cerr << "cannot allocate the buffers: " << plan.totalBytes << " bytes needed, more than the " << left
+                      << " bytes this process may still allocate (" << name << ")" << std::endl;
+            return 1;
+        }
     }
     std::vector<Buffer> inputBuffers;
     std::vector<Buffer> outputBuffers;

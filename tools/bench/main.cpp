@@ -7,6 +7,7 @@
 #include "driver.h"
 #include "options.h"
 #include "orvex/orvex.h"
+#include "output_check.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void FlushDenormals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("bench");
     // Before the command line is looked at: without AVX not even --help is served.
     if (!NOrvex::HaveAvx()) {
         std::cerr << "At least AVX support is required to run this code. Exiting." << std::endl;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "option_values.h"
+#include "orvex/orvex_c.h"
 
 namespace NOrvexBench {
 
 using NOrvexTools::CountValue;
 
 BenchOptions ParseOptions(int argc, const char* const* argv) {
-    TCLAP::CmdLine cmd("orvex library benchmark: compare various implementations of a <func>", ' ', "none");
+    // --version names the version of the library the program runs with.
+    TCLAP::CmdLine cmd("orvex library benchmark: compare various implementations of a <func>", ' ', orvex_version());
     TCLAP::ValueArg<std::string> func("", "func", "The function to test, default is exp", false, "exp",
                                       "exp|log|sigm|tanh", cmd);
     TCLAP::ValueArg<CountValue> vecs("", "vecs", "Number of vectors in the test, default 500000", false, 500000,

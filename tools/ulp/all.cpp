@@ -14,10 +14,12 @@
 
 #include "measure.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex/orvex.h"
 #include "orvex_kernels.h"
 #include "progress.h"
 #include "report.h"
+#include "search.h"
 #ifdef ORVEX_ULP_PEERS
 #include "peers.h"
 #endif
@@ -136,8 +138,9 @@ bool Selected(const Implementation& row, bool orvexOnly, const std::vector<std::
     return only.empty() || std::find(only.begin(), only.end(), row.impl) != only.end();
 }
 
+// search: the inputs of the search for larger errors of each double kernel (0 for none).
 template <class T>
-void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, bool orvexOnly,
+void Run(EFunction f, bool sampled, std::uint64_t samples, std::uint64_t search, unsigned threads, bool orvexOnly,
          const std::vector<std::string>& only) {
     constexpr bool isDouble = std::is_same_v<T, double>;
     std::vector<const Implementation*> measured;
@@ -174,6 +177,14 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, boo
         label.exact = measured[k]->exact;
         label.precise = measured[k]->precise;
         label.rounding = !isDouble;  // how many results of each float implementation are not correctly rounded
+        label.sampled = isDouble || sampled;
+        if constexpr (isDouble) {
+            if (search > 0) {
+                const UlpStats searched = SearchDouble(f, kernels[k], stats[k], search, threads);
+                std::cout << JsonLine(label, stats[k], &searched);
+                continue;
+            }
+        }
         std::cout << JsonLine(label, stats[k]);
     }
     std::cout << std::flush;
@@ -182,12 +193,17 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, unsigned threads, boo
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("ulp_all");
     TCLAP::CmdLine cmd("ulp figures of every orvex kernel and every peer built in, one JSON line each", ' ', "none");
     TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh", cmd);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,
                               false);
     TCLAP::ValueArg<CountValue> samples("", "samples", "Number of inputs as ulp takes them; default every float",
                                         false, 0, "N", cmd);
+    TCLAP::ValueArg<CountValue> search("", "search",
+                                       "Double precision: inputs of the search for larger errors of each "
+                                       "implementation, as ulp's; 0 for none; default a quarter of the samples",
+                                       false, 0, "N", cmd);
     const unsigned hardware = std::thread::hardware_concurrency();
     TCLAP::ValueArg<CountValue> threads("", "threads", "Worker threads; default the number of hardware threads",
                                         false, hardware == 0 ? 1 : hardware, "T", cmd);
@@ -201,6 +217,12 @@ int main(int argc, char** argv) {
     if (!FunctionOf(func.getValue(), f)) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
     }
+    // No input at all would report a maximum of 0 for nothing measured.
+    if (samples.isSet() && samples.getValue().value < 1) return Fail("samples >= 1");
+    if (search.isSet() && !isDouble.getValue()) return Fail("--search with --double");
+    const std::uint64_t searchInputs =
+        search.isSet() ? search.getValue().value
+                       : (samples.isSet() ? samples.getValue().value : kDefaultDoubleSamples) / 4;
     const std::uint64_t t = threads.getValue().value;
     if (t < 1 || t > kMaxThreads) return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     // A misspelt name would measure nothing, silently.
@@ -212,10 +234,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (isDouble.getValue()) {
-            Run<double>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue(),
-                        only.getValue());
+            Run<double>(f, samples.isSet(), samples.getValue().value, searchInputs, static_cast<unsigned>(t),
+                        orvexOnly.getValue(), only.getValue());
         } else {
-            Run<float>(f, samples.isSet(), samples.getValue().value, static_cast<unsigned>(t), orvexOnly.getValue(),
+            Run<float>(f, samples.isSet(), samples.getValue().value, 0, static_cast<unsigned>(t), orvexOnly.getValue(),
                        only.getValue());
         }
     } catch (const std::exception& e) {

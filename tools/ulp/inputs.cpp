@@ -8,14 +8,14 @@
 
 namespace NOrvexUlp {
 
-namespace {
-
 std::uint64_t SplitMix64(std::uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+namespace {
 
 template <class T> T FromBits(std::uint64_t bits) {
     T x;
@@ -51,8 +51,8 @@ std::vector<double> Boundaries(EFunction f) {
             -8.940698137394065e-08, 19.061547465398498, -19.061547465398498, 1e-4, -1e-4, 1e-17, -1e-17};
 }
 
-// The useful range of f for uniform values: where the result is neither saturated nor zero, with
-// a margin; for log the interval around 1 where its relative error is hardest.
+}  // namespace
+
 std::pair<double, double> UsefulRange(EFunction f, bool isDouble) {
     switch (f) {
         case EFunction::Exp: return isDouble ? std::pair{-746.0, 710.0} : std::pair{-104.0, 89.0};
@@ -62,8 +62,6 @@ std::pair<double, double> UsefulRange(EFunction f, bool isDouble) {
     }
     return isDouble ? std::pair{-20.0, 20.0} : std::pair{-10.0, 10.0};
 }
-
-}  // namespace
 
 InputSet<float> AllFloats() {
     InputSet<float> set;

@@ -11,9 +11,11 @@
 
 #include "measure.h"
 #include "option_values.h"
+#include "output_check.h"
 #include "orvex_kernels.h"
 #include "progress.h"
 #include "report.h"
+#include "search.h"
 
 namespace {
 
@@ -33,9 +35,17 @@ struct UlpOptions {
     bool isDouble = false;
     bool sampled = false;        // --samples given
     std::uint64_t samples = 0;
+    bool searchSet = false;      // --search given
+    std::uint64_t search = 0;
     std::uint64_t threads = 1;
     bool json = false;
 };
+
+// The search's inputs unless --search says otherwise: a quarter of the sample's.
+std::uint64_t SearchInputs(const UlpOptions& options) {
+    if (options.searchSet) return options.search;
+    return (options.sampled ? options.samples : kDefaultDoubleSamples) / 4;
+}
 
 std::string ArchList(const char* separator) {
     std::string list;
@@ -62,6 +72,11 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
         "Number of inputs: special and boundary values, then uniform bit patterns and uniform values of the useful "
         "range; default all 2^32 floats, or " + std::to_string(kDefaultDoubleSamples) + " doubles",
         false, 0, "N", cmd);
+    TCLAP::ValueArg<CountValue> search(
+        "", "search",
+        "Double precision: inputs of a search for larger errors than the sample's, near its worst inputs and "
+        "where the error grows; 0 for none; default a quarter of the samples",
+        false, 0, "N", cmd);
     const unsigned hardware = std::thread::hardware_concurrency();
     TCLAP::ValueArg<CountValue> threads("", "threads",
                                         "Worker threads, 1 to " + std::to_string(kMaxThreads) +
@@ -80,6 +95,8 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
     options.isDouble = isDouble.getValue();
     options.sampled = samples.isSet();
     options.samples = samples.getValue().value;
+    options.searchSet = search.isSet();
+    options.search = search.getValue().value;
     options.threads = threads.getValue().value;
     options.json = json.getValue();
     return options;
@@ -117,13 +134,24 @@ template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& t
     label.exact = options.exact;
     label.precise = options.precise;
     label.rounding = options.rounding;
-    std::cout << (options.json ? JsonLine(label, stats[0]) : Readable(label, stats[0])) << std::flush;
+    label.sampled = options.isDouble || options.sampled;
+    UlpStats searched;
+    const UlpStats* search = nullptr;
+    if constexpr (std::is_same_v<T, double>) {
+        if (SearchInputs(options) > 0) {
+            searched = SearchDouble(f, tier.Kernel<double>(f, options.exact), stats[0], SearchInputs(options),
+                                    static_cast<unsigned>(options.threads));
+            search = &searched;
+        }
+    }
+    std::cout << (options.json ? JsonLine(label, stats[0], search) : Readable(label, stats[0], search)) << std::flush;
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    NOrvexTools::CheckOutputAtExit("ulp");
     const UlpOptions options = ParseCommandLine(argc, argv);
 
     const Tier* tier = FindTier(options.arch);
@@ -138,6 +166,13 @@ int main(int argc, char** argv) {
     }
     if (options.precise && options.exact) return Fail("!(exact && precise)");
     if (options.isDouble && (options.precise || options.rounding)) return Fail("!(double && (precise || rounding))");
+    // No input at all would report a maximum of 0 for nothing measured.
+    if (options.sampled && options.samples < 1) {
+        return Fail("samples >= 1");
+    }
+    if (options.searchSet && !options.isDouble) {
+        return Fail("--search with --double");
+    }
     if (options.threads < 1 || options.threads > kMaxThreads) {
         return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     }

@@ -51,7 +51,7 @@ void FoldChunk(EFunction f, std::size_t n, Workspace<double>& w) {
 template <class T>
 void Work(EFunction f, const InputSet<T>& inputs, const std::vector<TKernel<T>>& kernels, Workspace<T>& w,
           std::atomic<std::uint64_t>& nextChunk, std::atomic<std::uint64_t>& done, const std::atomic<bool>& stop) {
-    const std::uint64_t chunks = (inputs.count + kChunk - 1) / kChunk;
+    const std::uint64_t chunks = ChunkCount(inputs.count);
     for (std::uint64_t c = nextChunk++; c < chunks && !stop; c = nextChunk++) {
         const std::uint64_t first = c * kChunk;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, inputs.count - first));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "reference.h"
@@ -30,6 +31,13 @@ InputSet<float> AllFloats();
 // same n gives the same inputs on every run.
 template <class T> InputSet<T> Samples(EFunction f, std::uint64_t n);
 
+// The useful range of f for uniform values: where the result is neither saturated nor zero, with
+// a margin; for log the interval around 1 where its relative error is hardest.
+std::pair<double, double> UsefulRange(EFunction f, bool isDouble);
+
+// The 64-bit mixing function of the samples: a fixed, well-spread value for each argument.
+std::uint64_t SplitMix64(std::uint64_t z);
+
 // The special and boundary inputs of f that Samples starts with.
 template <class T> std::vector<T> SpecialInputs(EFunction f);
 
@@ -42,6 +50,9 @@ using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // Inputs per chunk: the unit of work a thread takes at a time.
 constexpr std::size_t kChunk = 16384;
+
+// Chunks of a set of count inputs, the last one partial: never wraps, whatever the count.
+constexpr std::uint64_t ChunkCount(std::uint64_t count) { return count / kChunk + (count % kChunk != 0 ? 1 : 0); }
 
 // Evaluates every kernel on every input with `threads` threads (at least 1) and returns the
 // stats of each kernel in the order given. The result does not depend on the number of threads.

@@ -56,7 +56,14 @@ std::string Hex(std::uint64_t bits, bool isDouble) {
     return text;
 }
 
-std::string JsonLine(const RunLabel& label, const UlpStats& stats) {
+// The sample's stats with the search's folded in.
+UlpStats WithSearch(const UlpStats& stats, const UlpStats& searched) {
+    UlpStats all = stats;
+    Merge(all, searched);
+    return all;
+}
+
+std::string JsonLine(const RunLabel& label, const UlpStats& stats, const UlpStats* searched) {
     std::string line = "{";
     if (!label.impl.empty()) line += "\"impl\":" + Quoted(label.impl) + ",";
     line += "\"func\":" + Quoted(label.func);
@@ -71,21 +78,38 @@ std::string JsonLine(const RunLabel& label, const UlpStats& stats) {
     line += ",\"worst_input_normal\":" + Pattern(stats.hasWorstNormal, stats.worstInputNormal, label.isDouble);
     line += ",\"max_abs\":" + Number(stats.maxAbs);
     line += ",\"nonfinite_mismatches\":" + std::to_string(stats.nonfiniteMismatches);
+    if (searched != nullptr) {
+        const UlpStats all = WithSearch(stats, *searched);
+        line += ",\"search_inputs\":" + std::to_string(searched->inputs);
+        line += ",\"search_max_ulp\":" + Number(all.maxUlp);
+        line += ",\"search_worst_input\":" + Pattern(all.hasWorst, all.worstInput, label.isDouble);
+        line += ",\"search_max_ulp_normal\":" + Number(all.maxUlpNormal);
+        line += ",\"search_worst_input_normal\":" + Pattern(all.hasWorstNormal, all.worstInputNormal, label.isDouble);
+    }
     if (label.rounding) line += ",\"not_correctly_rounded\":" + std::to_string(stats.notCorrectlyRounded);
     return line + "}\n";
 }
 
-std::string Readable(const RunLabel& label, const UlpStats& stats) {
+std::string Readable(const RunLabel& label, const UlpStats& stats, const UlpStats* searched) {
     char abs[32];
     std::snprintf(abs, sizeof abs, "%.7g", stats.maxAbs);
     std::string text = (label.impl.empty() ? "" : label.impl + ": ") + label.func +
                        (label.isDouble ? " double " : " float ") + label.arch + (label.precise ? " precise" : label.exact ? " exact" : " fast") +
                        ", " + std::to_string(stats.inputs) + " inputs\n";
-    text += "maximum error:       " + Maximum(stats.maxUlp, stats.hasWorst, stats.worstInput, label.isDouble) + "\n";
+    const std::string maximum =
+        label.sampled ? "largest found over " + std::to_string(stats.inputs) + " inputs: " : "maximum error:       ";
+    text += maximum + Maximum(stats.maxUlp, stats.hasWorst, stats.worstInput, label.isDouble) + "\n";
     text += "normal results:      " +
             Maximum(stats.maxUlpNormal, stats.hasWorstNormal, stats.worstInputNormal, label.isDouble) + "\n";
     text += "largest abs. error:  " + std::string(abs) + "\n";
     text += "non-finite results where the exact one is finite: " + std::to_string(stats.nonfiniteMismatches) + "\n";
+    if (searched != nullptr) {
+        const UlpStats all = WithSearch(stats, *searched);
+        text += "largest found with a search of " + std::to_string(searched->inputs) +
+                " more inputs: " + Maximum(all.maxUlp, all.hasWorst, all.worstInput, label.isDouble) + "\n";
+        text += "normal results, with the search: " +
+                Maximum(all.maxUlpNormal, all.hasWorstNormal, all.worstInputNormal, label.isDouble) + "\n";
+    }
     if (label.rounding) {
         text += "results not correctly rounded: " + std::to_string(stats.notCorrectlyRounded) + " of " +
                 std::to_string(stats.inputs) + "\n";

@@ -77,6 +77,12 @@ def format_input(pattern, precision):
     return f"{value:.7g} <sub>{pattern}</sub>"
 
 
+def found(row, key):
+    """A row's figure: where ulp_all searched (doubles), the largest found over the sample and the
+    search together, else the sample's (over every float, the maximum)."""
+    return row.get("search_" + key, row[key])
+
+
 def dominance(title, results, rates, peer_func, precision):
     """One line saying which peers orvex dominates in one panel of a chart: a peer is dominated
     when one of orvex's variants is at least as fast at CHART_SIZE elements, has at most the peer's
@@ -87,7 +93,7 @@ def dominance(title, results, rates, peer_func, precision):
     for row in results.get(precision, []):
         rate = rates.get((peer_func, precision, row["impl"], CHART_SIZE))
         if rate is not None:
-            timed.append((row["impl"], rate, row["max_ulp_normal"], row["nonfinite_mismatches"]))
+            timed.append((row["impl"], rate, found(row, "max_ulp_normal"), row["nonfinite_mismatches"]))
     timed.sort(key=lambda t: order(t[0]))
     variants = [t for t in timed if kind(t[0]) != "peer"]
     peers = [t for t in timed if kind(t[0]) == "peer"]
@@ -130,7 +136,7 @@ def ulp_chart(func, title, results, rates, peer_func, out_dir, data_dir):
             rate = rates.get((peer_func, precision, row["impl"], CHART_SIZE))
             if rate is None:
                 continue
-            points.append((max(row["max_ulp_normal"], ULP_FLOOR), rate, row["impl"]))
+            points.append((max(found(row, "max_ulp_normal"), ULP_FLOOR), rate, row["impl"]))
         panels.append((precision, points))
     png = os.path.join(out_dir, name + ".png")
     plots = []
@@ -209,6 +215,10 @@ def run(args):
     float_text = ("every one of the 2<sup>32</sup> floats" if inputs["f32"] == 1 << 32
                   else f"{inputs['f32']:,} sampled floats".replace(",", " "))
     double_text = f"{inputs['f64']:,} sampled doubles".replace(",", " ")
+    searched = results["exp"]["f64"][0].get("search_inputs", 0)
+    searched_text = f"{searched:,}".replace(",", " ")
+    search_text = (f", then, for each implementation, a search of {searched_text} more double inputs near the worst "
+                   "ones and where the error grows" if searched else "")
 
     tables = []
     pngs = []
@@ -221,7 +231,7 @@ def run(args):
                     impls.append(row["impl"])
         by = {(p, r["impl"]): r for p, _ in PRECISIONS for r in results[func][p]}
         with_abs = func == "tanh"
-        header = ["implementation", "f32 max ulp", "f32 worst input", "f32 normal results", "f64 max ulp",
+        header = ["implementation", "f32 max ulp", "f32 worst input", "f32 normal results", "f64 largest found",
                   "f64 worst input", "f64 normal results"]
         if with_abs:
             header += ["f32 max abs. error", "f64 max abs. error"]
@@ -231,8 +241,8 @@ def run(args):
             cells = [f"`{impl}`"]
             for precision, _ in PRECISIONS:
                 r = by.get((precision, impl))
-                cells += ([format_ulp(r["max_ulp"]), format_input(r["worst_input"], precision),
-                           format_ulp(r["max_ulp_normal"])] if r else ["–", "–", "–"])
+                cells += ([format_ulp(found(r, "max_ulp")), format_input(found(r, "worst_input"), precision),
+                           format_ulp(found(r, "max_ulp_normal"))] if r else ["–", "–", "–"])
                 if r and r["nonfinite_mismatches"]:
                     notes.append(f"`{impl}` {precision}: {r['nonfinite_mismatches']}")
             if with_abs:
@@ -266,7 +276,8 @@ Regenerate with `{args.command}`.
 The largest error in units in the last place (ulp) of every orvex kernel and of the peers built
 into `tools/peers`, measured by `ulp_all` (the `ulp` tool's measurement for all of them at once)
 over {float_text} and {double_text} (the special and boundary values, then uniform bit patterns and
-uniform values of the useful range). The error of a result y is |y − r| / ulp(r) for the exact
+uniform values of the useful range){search_text}. The double figures are the largest errors found
+over the sample and the search, not bounds: other inputs may give larger ones. The error of a result y is |y − r| / ulp(r) for the exact
 value r, ulp(r) = 2<sup>max(e, emin) − p + 1</sup> with e = ⌊log2 |r|⌋; r is the system library's
 double-precision function for float inputs (far more precise than a float ulp) and MPFR's
 correctly rounded 128-bit value for double inputs. NaN inputs and results that are undefined or
