@@ -30,7 +30,7 @@ if(named)
 endif()
 # The precise class (src/precise.h for float, src/precise_f64.h for double): one variant, no
 # template arguments, outside the registry's named lists for now.
-set(precise "^NOrvex::(Exp|Log|Sigmoid|Tanh)Precise${TIER}\((float|double) const\*, unsigned long, (float|double)\*\)$")
+set(precise "^NOrvex::(Exp|Log|Sigmoid|Tanh)Precise${TIER}\\((float|double) const\\*, unsigned long, (float|double)\\*\\)$")
 set(count 0)
 set(precise_count 0)
 foreach(object ${objects})
