@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "kernel_of.h"
+#include "orvex/orvex.h"
 #include "registry.h"
 
 namespace NOrvexPython {
@@ -44,13 +45,17 @@ constexpr TKernels kClass[FunctionCount] = {
     Row<Exp, FloatVariant, DoubleVariant>(), Row<Log, FloatVariant, DoubleVariant>(),
     Row<Sigmoid, FloatVariant, DoubleVariant>(), Row<Tanh, FloatVariant, DoubleVariant>()};
 
-// The default class is the most accurate variant: the correctly rounded (precise) entry points
-// once the registry has them, until then the exact ones.
-inline constexpr NR::EVariant kDefaultFloat = NR::EVariant::Exact;
-inline constexpr NR::EVariant kDefaultDouble = NR::EVariant::Exact;
+// The default class is the most accurate one: the correctly rounded entry points
+// (NOrvex::ExpPrecise and its siblings), in both types.
+inline constexpr TKernels kPrecise[FunctionCount] = {
+    {NOrvex::ExpPrecise, NOrvex::ExpPrecise, "precise", "precise"},
+    {NOrvex::LogPrecise, NOrvex::LogPrecise, "precise", "precise"},
+    {NOrvex::SigmoidPrecise, NOrvex::SigmoidPrecise, "precise", "precise"},
+    {NOrvex::TanhPrecise, NOrvex::TanhPrecise, "precise", "precise"},
+};
 
 inline constexpr const TKernels* kKernels[ClassCount] = {
-    kClass<kDefaultFloat, kDefaultDouble>,
+    kPrecise,
     kClass<NR::EVariant::Fast, NR::EVariant::Fast>,
     kClass<NR::EVariant::Exact, NR::EVariant::Exact>,
 };
