@@ -60,7 +60,7 @@ void Work(EFunction f, const InputSet<T>& inputs, const std::vector<TKernel<T>>&
         FoldChunk(f, n, w);
         done += n;
     }
-    if constexpr (std::is_same_v<T, double>) mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ ExactFloat CorrectlyRoundedByMpfr(EFunction f, float x) {
     std::memcpy(&result.bits, &y, sizeof y);
     mpfr_clear(v);
     mpfr_clear(t);
+    // Called from any thread, rarely (only near a rounding boundary): MPFR's per-thread caches
+    // of constants are released at once, so that no thread ends with them still allocated.
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     return result;
 }
 
