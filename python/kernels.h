@@ -61,9 +61,7 @@ inline constexpr const TKernels* kKernels[ClassCount] = {
 };
 
 // The registry's name of function f ("sigmoid").
-inline const char* FunctionName(int f) {
-    return NR::kFunctions[f].name;
-}
+inline const char* FunctionName(int f) { return NR::kFunctions[f].name; }
 
 }  // namespace NOrvexPython
 

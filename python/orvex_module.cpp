@@ -59,12 +59,8 @@ struct TLoopData {
 };
 
 template <class T> TKernel<T> KernelOf(const TKernels& k);
-template <> TKernel<float> KernelOf<float>(const TKernels& k) {
-    return k.Float;
-}
-template <> TKernel<double> KernelOf<double>(const TKernels& k) {
-    return k.Double;
-}
+template <> TKernel<float> KernelOf<float>(const TKernels& k) { return k.Float; }
+template <> TKernel<double> KernelOf<double>(const TKernels& k) { return k.Double; }
 
 // Baseline (SSE2) vectors for the first warnings pass (unusual.h) on processors without AVX.
 template <class T> struct TSse2;
@@ -95,8 +91,9 @@ enum class EVectors { Sse2, Avx, Avx512 };
 // The library's own choice of tier, made once: the pass runs in that tier's widest vectors.
 EVectors Vectors() {
     const char* tier = orvex_tier();
-    return std::strcmp(tier, "avx512") == 0 ? EVectors::Avx512 : std::strcmp(tier, "plain") == 0 ? EVectors::Sse2
-                                                                                                 : EVectors::Avx;
+    return std::strcmp(tier, "avx512") == 0  ? EVectors::Avx512
+           : std::strcmp(tier, "plain") == 0 ? EVectors::Sse2
+                                             : EVectors::Avx;
 }
 
 template <class T> bool AnyUnusual(EFunction function, const T* p, npy_intp n) {
@@ -137,8 +134,7 @@ template <class T> void Block(const TLoopData& d, const T* src, T* dst, npy_intp
     _mm_setcsr(csr | flags);
 }
 
-template <class T>
-void Loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
+template <class T> void Loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
     const TLoopData& d = *static_cast<const TLoopData*>(data);
     const npy_intp n = dimensions[0];
     const npy_intp is = steps[0], os = steps[1];
@@ -318,17 +314,16 @@ std::string Doc(EClass c, EFunction f) {
     }
     doc += "\n";
     doc += kWarnings[f];
-    doc += "\n\nEvery result is bit for bit what the C++ entry point gives for that element on this "
-           "processor's tier (orvex.tier()). float32 and float64 are computed in their own precision; "
-           "other input is converted by numpy's rules (integers and booleans to the smallest of the two "
-           "that holds them safely), Python integers beyond int64, Fraction and Decimal as float() "
-           "converts them.";
+    doc +=
+        "\n\nEvery result is bit for bit what the C++ entry point gives for that element on this "
+        "processor's tier (orvex.tier()). float32 and float64 are computed in their own precision; "
+        "other input is converted by numpy's rules (integers and booleans to the smallest of the two "
+        "that holds them safely), Python integers beyond int64, Fraction and Decimal as float() "
+        "converts them.";
     return doc;
 }
 
-PyObject* Tier(PyObject*, PyObject*) {
-    return PyUnicode_FromString(orvex_tier());
-}
+PyObject* Tier(PyObject*, PyObject*) { return PyUnicode_FromString(orvex_tier()); }
 
 PyMethodDef kMethods[] = {
     {"tier", Tier, METH_NOARGS,
@@ -339,10 +334,16 @@ PyMethodDef kMethods[] = {
 };
 
 PyModuleDef kModule = {
-    PyModuleDef_HEAD_INIT, "orvex._orvex",
+    PyModuleDef_HEAD_INIT,
+    "orvex._orvex",
     "The ufuncs of orvex, one per function and accuracy class; import them from orvex, orvex.fast "
     "and orvex.exact.",
-    -1, kMethods, nullptr, nullptr, nullptr, nullptr,
+    -1,
+    kMethods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace
@@ -369,8 +370,8 @@ PyMODINIT_FUNC PyInit__orvex() {
                                                       PyUFunc_None, FunctionName(f), gDocs[c][f].c_str(), 0);
             // The default class as exp, the others as fast_exp, exact_exp; orvex, orvex.fast and
             // orvex.exact give them their public names.
-            const std::string name = c == Default ? FunctionName(f)
-                                                  : std::string(kClassNames[c]) + "_" + FunctionName(f);
+            const std::string name =
+                c == Default ? FunctionName(f) : std::string(kClassNames[c]) + "_" + FunctionName(f);
             if (ufunc == nullptr || PyModule_AddObject(module, name.c_str(), ufunc) < 0) {
                 Py_XDECREF(ufunc);
                 Py_DECREF(module);

@@ -62,16 +62,16 @@ template <> struct Exp2Constants<double, EVariant::Fast> {
 };
 
 template <> struct Exp2Constants<double, EVariant::Exact> {
-    static constexpr std::uint64_t kUpper = 0x4090000000000000;  // 1024.0
-    static constexpr std::uint64_t kLower = 0xC090CC0000000000;  // -1075.0
-    static constexpr std::uint64_t kP0 = 0xBFD3A37A022642B8;     // -0.30685281953723686
-    static constexpr std::uint64_t kP1 = 0xBFB10E6BFB76C4EF;     // -0.066626309292377547
-    static constexpr std::uint64_t kP2 = 0xBF86C74189B0F4BF;     // -0.011122238173010833
-    static constexpr std::uint64_t kP3 = 0xBF58A3D428B7B3D9;     // -0.0015039035669090954
-    static constexpr std::uint64_t kP4 = 0xBF266F525BDEDC90;     // -0.0001711643253068146
-    static constexpr std::uint64_t kP5 = 0xBEF0D7A8F6FF10AA;     // -1.6062185238544545e-05
-    static constexpr std::uint64_t kP6 = 0xBEBF454369A1AF4E;     // -1.8638706138730086e-06
-    static constexpr std::uint64_t kOne = 0x3FF0000000000000;    // 1.0
+    static constexpr std::uint64_t kUpper = 0x4090000000000000;        // 1024.0
+    static constexpr std::uint64_t kLower = 0xC090CC0000000000;        // -1075.0
+    static constexpr std::uint64_t kP0 = 0xBFD3A37A022642B8;           // -0.30685281953723686
+    static constexpr std::uint64_t kP1 = 0xBFB10E6BFB76C4EF;           // -0.066626309292377547
+    static constexpr std::uint64_t kP2 = 0xBF86C74189B0F4BF;           // -0.011122238173010833
+    static constexpr std::uint64_t kP3 = 0xBF58A3D428B7B3D9;           // -0.0015039035669090954
+    static constexpr std::uint64_t kP4 = 0xBF266F525BDEDC90;           // -0.0001711643253068146
+    static constexpr std::uint64_t kP5 = 0xBEF0D7A8F6FF10AA;           // -1.6062185238544545e-05
+    static constexpr std::uint64_t kP6 = 0xBEBF454369A1AF4E;           // -1.8638706138730086e-06
+    static constexpr std::uint64_t kOne = 0x3FF0000000000000;          // 1.0
     static constexpr std::uint64_t kThresholdAdd = 1022 - kRoundBits;  // i + 1022, from the biased i
     static constexpr std::uint64_t kSubnormalExponent = static_cast<std::uint64_t>(-1022);
     static constexpr std::uint64_t kScaleOffset = 2045;
@@ -79,8 +79,7 @@ template <> struct Exp2Constants<double, EVariant::Exact> {
 
 // (p(f), to be multiplied by d = f - f^2): the polynomial of each form, as fused steps on AVX2
 // and as the same order of rounded products and sums on AVX.
-template <class W, EVariant Variant>
-ORVEX_INLINE typename W::V Exp2Polynomial(typename W::V f, typename W::V f2) {
+template <class W, EVariant Variant> ORVEX_INLINE typename W::V Exp2Polynomial(typename W::V f, typename W::V f2) {
     using K = Exp2Constants<typename W::T, Variant>;
     if constexpr (Variant == EVariant::Fast) {
         const auto q = W::MulAdd(W::Splat(K::kP1), f, W::Splat(K::kP0));
@@ -102,8 +101,7 @@ ORVEX_INLINE typename W::V Exp2Polynomial(typename W::V f, typename W::V f2) {
     }
 }
 
-template <class W, EVariant Variant>
-ORVEX_INLINE typename W::V Exp2Core(typename W::V y0) {
+template <class W, EVariant Variant> ORVEX_INLINE typename W::V Exp2Core(typename W::V y0) {
     using K = Exp2Constants<typename W::T, Variant>;
     // The constant is the second operand of MIN/MAX, so a NaN y0 becomes the constant.
     auto y = W::Min(y0, W::Splat(K::kUpper));

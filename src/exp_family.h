@@ -20,12 +20,12 @@ template <class T> constexpr auto ForType(std::uint32_t forFloat, std::uint64_t 
     }
 }
 
-template <class T> constexpr auto kLog2e = ForType<T>(0x3FB8AA3B, 0x3FF71547652B82FE);          // log2 e
-template <class T> constexpr auto kMinusLog2e = ForType<T>(0xBFB8AA3B, 0xBFF71547652B82FE);     // -log2 e
-template <class T> constexpr auto kMinus2Log2e = ForType<T>(0xC038AA3B, 0xC0071547652B82FE);    // -2 log2 e
-template <class T> constexpr auto kOne = ForType<T>(0x3F800000, 0x3FF0000000000000);            // 1.0
-template <class T> constexpr auto kTwo = ForType<T>(0x40000000, 0x4000000000000000);            // 2.0
-template <class T> constexpr auto kMinusOne = ForType<T>(0xBF800000, 0xBFF0000000000000);       // -1.0
+template <class T> constexpr auto kLog2e = ForType<T>(0x3FB8AA3B, 0x3FF71547652B82FE);        // log2 e
+template <class T> constexpr auto kMinusLog2e = ForType<T>(0xBFB8AA3B, 0xBFF71547652B82FE);   // -log2 e
+template <class T> constexpr auto kMinus2Log2e = ForType<T>(0xC038AA3B, 0xC0071547652B82FE);  // -2 log2 e
+template <class T> constexpr auto kOne = ForType<T>(0x3F800000, 0x3FF0000000000000);          // 1.0
+template <class T> constexpr auto kTwo = ForType<T>(0x40000000, 0x4000000000000000);          // 2.0
+template <class T> constexpr auto kMinusOne = ForType<T>(0xBF800000, 0xBFF0000000000000);     // -1.0
 
 template <EVariant Variant> struct ExpOp : ZeroFiller {
     static constexpr int kVectorsPerPass = 4;

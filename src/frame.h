@@ -68,8 +68,7 @@ template <class T> struct FaultRegisters {
     using V128 = __m128;
 };
 
-template <class T>
-ORVEX_INLINE void FaultWhereAlignedStoresWould(const T* dst, size_t count) {
+template <class T> ORVEX_INLINE void FaultWhereAlignedStoresWould(const T* dst, size_t count) {
     using V256 = typename FaultRegisters<T>::V256;
     using V128 = typename FaultRegisters<T>::V128;
     if (count >= 32 / sizeof(T)) {
@@ -146,8 +145,7 @@ ORVEX_INLINE void RunMaskedFrame(const T* src, size_t count, T* dst) {
 }
 
 // One-lane widths (the plain tier, simd_scalar.h): element by element, in increasing order.
-template <class Op, class W, class T>
-ORVEX_INLINE void RunScalarFrame(const T* src, size_t count, T* dst) {
+template <class Op, class W, class T> ORVEX_INLINE void RunScalarFrame(const T* src, size_t count, T* dst) {
     for (size_t i = 0; i < count; ++i) {
         dst[i] = Op::template Apply<W>(src[i]);
     }

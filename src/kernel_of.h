@@ -21,41 +21,39 @@ template <class T> using Kernel = void (*)(const T* src, std::size_t count, T* d
 template <EFunction F, ETier Tier, EVariant V, bool AlignedOutput, class T> struct KernelOf;
 template <EFunction F, EVariant V, bool AlignedOutput, class T> struct EntryOf;
 
-#define ORVEX_KERNEL_OF_VECTOR(Fn, fn, option, title, Tier)                              \
-    template <EVariant V, bool AlignedOutput, class T>                                    \
-    struct KernelOf<EFunction::Fn, ETier::Tier, V, AlignedOutput, T> {                    \
+#define ORVEX_KERNEL_OF_VECTOR(Fn, fn, option, title, Tier)                                 \
+    template <EVariant V, bool AlignedOutput, class T>                                      \
+    struct KernelOf<EFunction::Fn, ETier::Tier, V, AlignedOutput, T> {                      \
         static constexpr Kernel<T> value = &NOrvex::Fn##Tier<Info(V).exact, AlignedOutput>; \
     };
 #define ORVEX_KERNEL_OF_TIER(Tier, ...) ORVEX_FOR_EACH_FUNCTION(ORVEX_KERNEL_OF_VECTOR, Tier)
 ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_KERNEL_OF_TIER)
 
 // One plain kernel serves every variant and both output alignments.
-#define ORVEX_KERNEL_OF_PLAIN(Fn, ...)                                         \
-    template <EVariant V, bool AlignedOutput, class T>                         \
-    struct KernelOf<EFunction::Fn, ETier::Plain, V, AlignedOutput, T> {        \
-        static constexpr Kernel<T> value = &NOrvex::Fn##Plain;                 \
-    };                                                                         \
-    template <EVariant V, bool AlignedOutput, class T>                         \
-    struct EntryOf<EFunction::Fn, V, AlignedOutput, T> {                       \
-        static constexpr Kernel<T> value = &NOrvex::Fn<Info(V).exact, AlignedOutput>; \
+#define ORVEX_KERNEL_OF_PLAIN(Fn, ...)                                                                      \
+    template <EVariant V, bool AlignedOutput, class T>                                                      \
+    struct KernelOf<EFunction::Fn, ETier::Plain, V, AlignedOutput, T> {                                     \
+        static constexpr Kernel<T> value = &NOrvex::Fn##Plain;                                              \
+    };                                                                                                      \
+    template <EVariant V, bool AlignedOutput, class T> struct EntryOf<EFunction::Fn, V, AlignedOutput, T> { \
+        static constexpr Kernel<T> value = &NOrvex::Fn<Info(V).exact, AlignedOutput>;                       \
     };
 ORVEX_FOR_EACH_FUNCTION(ORVEX_KERNEL_OF_PLAIN)
 
 // The named variants: their own kernels and entry points, one for both alignments.
-#define ORVEX_KERNEL_OF_NAMED_VECTOR(Tier, name, Probe, requirement, Fn, Variant)  \
-    template <bool AlignedOutput, class T>                                       \
+#define ORVEX_KERNEL_OF_NAMED_VECTOR(Tier, name, Probe, requirement, Fn, Variant)      \
+    template <bool AlignedOutput, class T>                                             \
     struct KernelOf<EFunction::Fn, ETier::Tier, EVariant::Variant, AlignedOutput, T> { \
-        static constexpr Kernel<T> value = &NOrvex::Fn##Variant##Tier;           \
+        static constexpr Kernel<T> value = &NOrvex::Fn##Variant##Tier;                 \
     };
-#define ORVEX_KERNEL_OF_NAMED(Fn, fn, Variant, ...)                                  \
-    ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_KERNEL_OF_NAMED_VECTOR, Fn, Variant)             \
-    template <bool AlignedOutput, class T>                                           \
-    struct KernelOf<EFunction::Fn, ETier::Plain, EVariant::Variant, AlignedOutput, T> { \
-        static constexpr Kernel<T> value = &NOrvex::Fn##Variant##Plain;              \
-    };                                                                               \
-    template <bool AlignedOutput, class T>                                           \
-    struct EntryOf<EFunction::Fn, EVariant::Variant, AlignedOutput, T> {             \
-        static constexpr Kernel<T> value = &NOrvex::Fn##Variant;                     \
+#define ORVEX_KERNEL_OF_NAMED(Fn, fn, Variant, ...)                                                             \
+    ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_KERNEL_OF_NAMED_VECTOR, Fn, Variant)                                       \
+    template <bool AlignedOutput, class T>                                                                      \
+    struct KernelOf<EFunction::Fn, ETier::Plain, EVariant::Variant, AlignedOutput, T> {                         \
+        static constexpr Kernel<T> value = &NOrvex::Fn##Variant##Plain;                                         \
+    };                                                                                                          \
+    template <bool AlignedOutput, class T> struct EntryOf<EFunction::Fn, EVariant::Variant, AlignedOutput, T> { \
+        static constexpr Kernel<T> value = &NOrvex::Fn##Variant;                                                \
     };
 ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_KERNEL_OF_NAMED)
 

@@ -14,18 +14,34 @@ std::string VariantSuffix(EVariant variant, bool aligned) {
 }
 
 template <EFunction F, ETier Tier, EVariant V, bool Aligned> KernelEntry VectorRow() {
-    return {F, Tier, false, V, Aligned, KernelOf<F, Tier, V, Aligned, float>::value,
+    return {F,
+            Tier,
+            false,
+            V,
+            Aligned,
+            KernelOf<F, Tier, V, Aligned, float>::value,
             KernelOf<F, Tier, V, Aligned, double>::value,
             std::string(Info(F).cppName) + Info(Tier).cppName + VariantSuffix(V, Aligned)};
 }
 
 template <EFunction F, EVariant V, bool Aligned> KernelEntry EntryRow() {
-    return {F, ETier::Plain, true, V, Aligned, EntryOf<F, V, Aligned, float>::value,
-            EntryOf<F, V, Aligned, double>::value, std::string(Info(F).cppName) + VariantSuffix(V, Aligned)};
+    return {F,
+            ETier::Plain,
+            true,
+            V,
+            Aligned,
+            EntryOf<F, V, Aligned, float>::value,
+            EntryOf<F, V, Aligned, double>::value,
+            std::string(Info(F).cppName) + VariantSuffix(V, Aligned)};
 }
 
 template <EFunction F, EVariant V> KernelEntry PlainRow() {
-    return {F, ETier::Plain, false, V, false, KernelOf<F, ETier::Plain, V, false, float>::value,
+    return {F,
+            ETier::Plain,
+            false,
+            V,
+            false,
+            KernelOf<F, ETier::Plain, V, false, float>::value,
             KernelOf<F, ETier::Plain, V, false, double>::value,
             std::string(Info(F).cppName) + (Info(V).named ? Info(V).cppName : "") + "Plain"};
 }
@@ -60,9 +76,9 @@ template <std::size_t... I> std::vector<KernelEntry> PlainRows(std::index_sequen
 // The named variants' rows follow those of the template switch.
 #define ORVEX_TABLE_NAMED_TIER(Tier, name, Probe, requirement, Fn, Variant) \
     rows.push_back(VectorRow<EFunction::Fn, ETier::Tier, EVariant::Variant, false>());
-#define ORVEX_TABLE_NAMED_VECTOR(Fn, fn, Variant, ...) \
-    ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_TABLE_NAMED_TIER, Fn, Variant)
-#define ORVEX_TABLE_NAMED_ENTRY(Fn, fn, Variant, ...) rows.push_back(EntryRow<EFunction::Fn, EVariant::Variant, false>());
+#define ORVEX_TABLE_NAMED_VECTOR(Fn, fn, Variant, ...) ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_TABLE_NAMED_TIER, Fn, Variant)
+#define ORVEX_TABLE_NAMED_ENTRY(Fn, fn, Variant, ...) \
+    rows.push_back(EntryRow<EFunction::Fn, EVariant::Variant, false>());
 #define ORVEX_TABLE_NAMED_PLAIN(Fn, fn, Variant, ...) rows.push_back(PlainRow<EFunction::Fn, EVariant::Variant>());
 
 const std::vector<KernelEntry>& VectorKernels() {

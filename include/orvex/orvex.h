@@ -58,19 +58,27 @@ inline bool HaveAvx512() {
 // e^x. Fast: relative error about 7e-6 (float) / 3.3e-6 (double), NaN -> +inf, results below
 //   2^-126 (float) / 2^-1022 (double) are crude. Exact: about 3.8e-6 near |x| = 88 in float,
 //   9e-13 in double, correctly scaled subnormals, NaN -> NaN (quieted).
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Exp(const float* src, size_t count, float* dst);
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Exp(const double* src, size_t count, double* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Exp(const float* src, size_t count, float* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Exp(const double* src, size_t count, double* dst);
 // ln x. Relative error about 9.3e-6 fast, 3e-7 (float) / 4.6e-9 (double) exact. +-0 -> -inf,
 //   +inf -> +inf, NaN returned bit for bit, negative -> negative quiet NaN. Exact also handles
 //   subnormal inputs accurately.
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Log(const float* src, size_t count, float* dst);
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Log(const double* src, size_t count, double* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Log(const float* src, size_t count, float* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Log(const double* src, size_t count, double* dst);
 // 1 / (1 + e^-x), with a true IEEE division. NaN -> +0 (fast) or the NaN, quieted (exact).
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Sigmoid(const float* src, size_t count, float* dst);
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Sigmoid(const double* src, size_t count, double* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Sigmoid(const float* src, size_t count, float* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Sigmoid(const double* src, size_t count, double* dst);
 // 2 / (1 + e^-2x) - 1: absolute accuracy, not odd-symmetric. NaN -> -1 (fast) or the NaN (exact).
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const float* src, size_t count, float* dst);
-template <bool Exact = false, bool AlignedOutput = false> ORVEX_API void Tanh(const double* src, size_t count, double* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Tanh(const float* src, size_t count, float* dst);
+template <bool Exact = false, bool AlignedOutput = false>
+ORVEX_API void Tanh(const double* src, size_t count, double* dst);
 
 // ---- The precise class: each result the correctly rounded value (to nearest, ties to even). ----
 // For every float input, on every tier, with the same bits, assuming the default floating-point
