@@ -23,15 +23,18 @@
 #define ORVEX_DEFINE_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_KERNEL_TYPE, Name, Op, Tier)
 
 
-// A named variant's kernel, float and double, e.g.
-//   ORVEX_DEFINE_NAMED_KERNEL(ExpPreciseAvx2, ExpOp<EVariant::Precise>, TierAvx2)
-#define ORVEX_DEFINE_NAMED_KERNEL_TYPE(T, type, Name, Op, Tier) \
-    void Name(const T* src, size_t count, T* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
-#define ORVEX_DEFINE_NAMED_KERNEL(Name, Op, Tier) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_KERNEL_TYPE, Name, Op, Tier)
-
-// One precise float kernel (precise.h): a plain function, with unaligned stores whatever dst's
-// alignment, like the AVX-512 kernels.
-#define ORVEX_DEFINE_PRECISE_KERNEL(Name, Op, Tier)                                               \
-    void Name(const float* src, size_t count, float* dst) { RunFrame<Op, Tier, false>(src, count, dst); }
+// The precise kernels of a function on a tier, float and double (the registry's named variant
+// Precise), e.g.
+//   ORVEX_DEFINE_PRECISE_KERNELS(Exp, Avx2)   defines NOrvex::ExpPreciseAvx2 for float and double
+// from the operations ExpPreciseOp (precise.h) and ExpPreciseF64Op (precise_f64.h), which the unit
+// includes: through the frame, with unaligned stores whatever dst's alignment (the plain tier's
+// double kernel one lane at a time).
+#define ORVEX_DEFINE_PRECISE_KERNELS(Fn, TierName)                                              \
+    void Fn##Precise##TierName(const float* src, size_t count, float* dst) {                    \
+        RunFrame<Fn##PreciseOp, Tier##TierName, false>(src, count, dst);                        \
+    }                                                                                           \
+    void Fn##Precise##TierName(const double* src, size_t count, double* dst) {                  \
+        RunPrecise<Fn##PreciseF64Op, Tier##TierName>(src, count, dst);                          \
+    }
 
 #endif  // ORVEX_SRC_KERNEL_UNIT_H

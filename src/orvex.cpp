@@ -72,28 +72,4 @@ ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_NAMED_ENTRIES)
 #undef ORVEX_DEFINE_NAMED_ENTRY
 #undef ORVEX_DEFINE_NAMED_ENTRIES
 
-// The precise class, float and double: one kernel per tier, each giving the same bits (correctly
-// rounded); the tier chosen once per process, as for the entry points above.
-#define ORVEX_DEFINE_PRECISE_DISPATCH(Name, T)                                                    \
-    void Name(const T* src, size_t count, T* dst) {                                               \
-        switch (NDetail::ChosenTier()) {                                                          \
-            case NRegistry::ETier::Avx512: return Name##Avx512(src, count, dst);                  \
-            case NRegistry::ETier::Avx2: return Name##Avx2(src, count, dst);                      \
-            case NRegistry::ETier::Avx: return Name##Avx(src, count, dst);                        \
-            case NRegistry::ETier::Plain: break;                                                  \
-        }                                                                                         \
-        return Name##Plain(src, count, dst);                                                      \
-    }
-
-ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, float)
-ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise, float)
-ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise, float)
-ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise, float)
-ORVEX_DEFINE_PRECISE_DISPATCH(ExpPrecise, double)
-ORVEX_DEFINE_PRECISE_DISPATCH(LogPrecise, double)
-ORVEX_DEFINE_PRECISE_DISPATCH(SigmoidPrecise, double)
-ORVEX_DEFINE_PRECISE_DISPATCH(TanhPrecise, double)
-
-#undef ORVEX_DEFINE_PRECISE_DISPATCH
-
 }  // namespace NOrvex

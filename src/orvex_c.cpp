@@ -30,31 +30,6 @@ extern "C" {
 ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_C_FUNCTION)
 ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_DEFINE_C_NAMED)
 
-#define ORVEX_DEFINE_C_PRECISE(func, Func)                                                        \
-    void orvex_##func##_precise_f32(const float* src, size_t count, float* dst) {                 \
-        NOrvex::Func##Precise(src, count, dst);                                                   \
-    }
-
-ORVEX_DEFINE_C_PRECISE(exp, Exp)
-ORVEX_DEFINE_C_PRECISE(log, Log)
-ORVEX_DEFINE_C_PRECISE(sigmoid, Sigmoid)
-ORVEX_DEFINE_C_PRECISE(tanh, Tanh)
-void orvex_exp_precise_f64(const double* src, size_t count, double* dst) {
-    NOrvex::ExpPrecise(src, count, dst);
-}
-
-void orvex_log_precise_f64(const double* src, size_t count, double* dst) {
-    NOrvex::LogPrecise(src, count, dst);
-}
-
-void orvex_sigmoid_precise_f64(const double* src, size_t count, double* dst) {
-    NOrvex::SigmoidPrecise(src, count, dst);
-}
-
-void orvex_tanh_precise_f64(const double* src, size_t count, double* dst) {
-    NOrvex::TanhPrecise(src, count, dst);
-}
-
 // The tier the entry points use: the same choice, made once.
 const char* orvex_tier(void) {
     return NOrvex::NRegistry::Info(NOrvex::NDetail::ChosenTier()).name;
@@ -71,4 +46,3 @@ const char* orvex_version(void) {
 #undef ORVEX_DEFINE_C_FUNCTION
 #undef ORVEX_DEFINE_C_NAMED_TYPE
 #undef ORVEX_DEFINE_C_NAMED
-#undef ORVEX_DEFINE_C_PRECISE

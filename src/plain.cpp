@@ -136,27 +136,11 @@ void TanhPlain(const float* src, size_t count, float* dst) {
     }
 }
 
-// The precise kernels: the vector tiers' algorithm (precise.h) on one lane, without FMA.
-ORVEX_DEFINE_PRECISE_KERNEL(ExpPrecisePlain, ExpPreciseOp, TierPlain)
-ORVEX_DEFINE_PRECISE_KERNEL(LogPrecisePlain, LogPreciseOp, TierPlain)
-ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPrecisePlain, SigmoidPreciseOp, TierPlain)
-ORVEX_DEFINE_PRECISE_KERNEL(TanhPrecisePlain, TanhPreciseOp, TierPlain)
-
-// The precise double kernels: the vector tiers' algorithm (precise_f64.h) lane by lane.
-void ExpPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<ExpPreciseF64Op>(src, count, dst);
-}
-
-void LogPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<LogPreciseF64Op>(src, count, dst);
-}
-
-void SigmoidPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<SigmoidPreciseF64Op>(src, count, dst);
-}
-
-void TanhPrecisePlain(const double* src, size_t count, double* dst) {
-    RunPreciseLanes<TanhPreciseF64Op>(src, count, dst);
-}
+// The precise kernels: the vector tiers' algorithms (precise.h, precise_f64.h) on one lane,
+// without FMA.
+ORVEX_DEFINE_PRECISE_KERNELS(Exp, Plain)
+ORVEX_DEFINE_PRECISE_KERNELS(Log, Plain)
+ORVEX_DEFINE_PRECISE_KERNELS(Sigmoid, Plain)
+ORVEX_DEFINE_PRECISE_KERNELS(Tanh, Plain)
 
 }  // namespace NOrvex

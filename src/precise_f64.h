@@ -489,10 +489,11 @@ struct TanhPreciseF64Op : ZeroFiller {
 
 // The kernels' bodies: the frame over the tier's widths, or one lane at a time.
 template <class Op, class Tier> ORVEX_INLINE void RunPrecise(const double* src, size_t count, double* dst) {
-    RunFrame<Op, Tier, false>(src, count, dst);
-}
-template <class Op> ORVEX_INLINE void RunPreciseLanes(const double* src, size_t count, double* dst) {
-    for (size_t i = 0; i < count; ++i) dst[i] = Op::template Apply<Scalar<double>>(src[i]);
+    if constexpr (std::is_same_v<Tier, TierPlain>) {
+        for (size_t i = 0; i < count; ++i) dst[i] = Op::template Apply<Scalar<double>>(src[i]);
+    } else {
+        RunFrame<Op, Tier, false>(src, count, dst);
+    }
 }
 
 }  // namespace

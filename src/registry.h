@@ -56,12 +56,16 @@
 // Such a variant has, for each function that has it (ORVEX_FOR_EACH_NAMED_KERNEL below), the
 // entry points NOrvex::<Fn><Name>(src, count, dst), the kernels <Fn><Name><Tier> of every vector
 // tier and <Fn><Name>Plain, each for float and double, and the C functions
-// orvex_<fn><cInfix>_<type>; no AlignedOutput form. None yet: e.g. X(Precise, "precise", _precise).
-#define ORVEX_FOR_EACH_NAMED_VARIANT(X, ...)
+// orvex_<fn><cInfix>_<type>; no AlignedOutput form.
+//   Precise  correctly rounded (precise.h for float, precise_f64.h for double)
+#define ORVEX_FOR_EACH_NAMED_VARIANT(X, ...) X(Precise, "precise", _precise, __VA_ARGS__)
 
-// The functions that have a named variant: X(Fn, fn, Variant, cInfix), e.g.
-// X(Exp, exp, Precise, _precise).
-#define ORVEX_FOR_EACH_NAMED_KERNEL(X, ...)
+// The functions that have a named variant: X(Fn, fn, Variant, cInfix).
+#define ORVEX_FOR_EACH_NAMED_KERNEL(X, ...)              \
+    X(Exp, exp, Precise, _precise, __VA_ARGS__)         \
+    X(Log, log, Precise, _precise, __VA_ARGS__)         \
+    X(Sigmoid, sigmoid, Precise, _precise, __VA_ARGS__) \
+    X(Tanh, tanh, Precise, _precise, __VA_ARGS__)
 
 namespace NOrvex {
 namespace NRegistry {

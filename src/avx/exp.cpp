@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx, ExpOp, TierAvx)
-ORVEX_DEFINE_PRECISE_KERNEL(ExpPreciseAvx, ExpPreciseOp, TierAvx)
-void ExpPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<ExpPreciseF64Op, TierAvx>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Exp, Avx)
 }  // namespace NOrvex

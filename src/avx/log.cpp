@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx, LogOp, TierAvx)
-ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx, LogPreciseOp, TierAvx)
-void LogPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseF64Op, TierAvx>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Log, Avx)
 }  // namespace NOrvex

@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx, SigmoidOp, TierAvx)
-ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx, SigmoidPreciseOp, TierAvx)
-void SigmoidPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseF64Op, TierAvx>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Sigmoid, Avx)
 }  // namespace NOrvex

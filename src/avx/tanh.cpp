@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx, TanhOp, TierAvx)
-ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx, TanhPreciseOp, TierAvx)
-void TanhPreciseAvx(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseF64Op, TierAvx>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Tanh, Avx)
 }  // namespace NOrvex

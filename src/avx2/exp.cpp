@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx2, ExpOp, TierAvx2)
-ORVEX_DEFINE_PRECISE_KERNEL(ExpPreciseAvx2, ExpPreciseOp, TierAvx2)
-void ExpPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<ExpPreciseF64Op, TierAvx2>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Exp, Avx2)
 }  // namespace NOrvex

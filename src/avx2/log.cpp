@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx2, LogOp, TierAvx2)
-ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx2, LogPreciseOp, TierAvx2)
-void LogPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseF64Op, TierAvx2>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Log, Avx2)
 }  // namespace NOrvex

@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx2, SigmoidOp, TierAvx2)
-ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx2, SigmoidPreciseOp, TierAvx2)
-void SigmoidPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseF64Op, TierAvx2>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Sigmoid, Avx2)
 }  // namespace NOrvex

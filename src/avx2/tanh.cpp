@@ -6,8 +6,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx2, TanhOp, TierAvx2)
-ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx2, TanhPreciseOp, TierAvx2)
-void TanhPreciseAvx2(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseF64Op, TierAvx2>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Tanh, Avx2)
 }  // namespace NOrvex

@@ -7,8 +7,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(ExpAvx512, ExpOp, TierAvx512)
-ORVEX_DEFINE_PRECISE_KERNEL(ExpPreciseAvx512, ExpPreciseOp, TierAvx512)
-void ExpPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<ExpPreciseF64Op, TierAvx512>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Exp, Avx512)
 }  // namespace NOrvex

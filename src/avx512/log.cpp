@@ -7,8 +7,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(LogAvx512, LogOp, TierAvx512)
-ORVEX_DEFINE_PRECISE_KERNEL(LogPreciseAvx512, LogPreciseOp, TierAvx512)
-void LogPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<LogPreciseF64Op, TierAvx512>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Log, Avx512)
 }  // namespace NOrvex

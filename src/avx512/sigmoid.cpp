@@ -7,8 +7,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(SigmoidAvx512, SigmoidOp, TierAvx512)
-ORVEX_DEFINE_PRECISE_KERNEL(SigmoidPreciseAvx512, SigmoidPreciseOp, TierAvx512)
-void SigmoidPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<SigmoidPreciseF64Op, TierAvx512>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Sigmoid, Avx512)
 }  // namespace NOrvex

@@ -7,8 +7,5 @@
 
 namespace NOrvex {
 ORVEX_DEFINE_KERNEL(TanhAvx512, TanhOp, TierAvx512)
-ORVEX_DEFINE_PRECISE_KERNEL(TanhPreciseAvx512, TanhPreciseOp, TierAvx512)
-void TanhPreciseAvx512(const double* src, size_t count, double* dst) {
-    RunPrecise<TanhPreciseF64Op, TierAvx512>(src, count, dst);
-}
+ORVEX_DEFINE_PRECISE_KERNELS(Tanh, Avx512)
 }  // namespace NOrvex

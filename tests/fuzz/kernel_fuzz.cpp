@@ -14,8 +14,9 @@
 // AlignedOutput destination as close to it as 32-byte alignment allows), so reads and writes
 // past the end fault. Every result bit is compared with the scalar model (the vector kernels of
 // the variants it covers) or with the kernel this processor's dispatch picks (the public entry
-// points, which are also compared with the model when that kernel is a vector kernel), and with
-// the same element evaluated alone; the source must be unchanged and every byte around the
+// points, which are also compared with the model when that kernel is a vector kernel), with the
+// plain kernel (the precise class, the same bits on every tier), and with the same element
+// evaluated alone; the source must be unchanged and every byte around the
 // destination too. Any difference is printed and aborts, which libFuzzer reports as a crash with
 // its input saved.
 #include <cstddef>
@@ -126,6 +127,15 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
         picked.assign(aligned, aligned + c.count);
     }
 
+    // The precise class gives the same bits on every tier: each of its kernels and entry points
+    // against its plain kernel.
+    const bool sameOnEveryTier = row.variant == EVariant::Precise;
+    std::vector<T> plain;
+    if (sameOnEveryTier) {
+        plain.resize(c.count);
+        PickPlain<T>(row)(input.data(), c.count, plain.data());
+    }
+
     // One element alone: its source against an unreadable page, its destination at a 32-byte
     // boundary with pattern bytes behind it that must stay.
     static GuardedRegion oneSrcRegion(64);
@@ -147,6 +157,8 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
         if (row.entryPoint && got != Bits(picked[i])) {
             mismatch(ref.vector != nullptr ? ref.vector->name.c_str() : "the plain kernel", Bits(picked[i]));
         }
+
+        if (sameOnEveryTier && got != Bits(plain[i])) mismatch("the plain kernel", Bits(plain[i]));
 
         std::memcpy(oneSrc, &x, S);
         std::memset(window, GuardedRegion::kPattern, sizeof window);

@@ -55,14 +55,25 @@ EDGES = {
 }
 
 
-def row(func, level, exact, aligned):
-    """Index of a row: the 32 vector kernels (function, tier Avx/Avx2, variant), then the 16
-    public entry points (function, variant)."""
+TIERS = ["avx", "avx2", "avx512"]  # the kernel table's order of tiers, the lowest first
+SWITCH_ROWS = 4 * len(TIERS) * 4      # function, tier, variant of the switch and alignment
+PRECISE_ROWS = 4 * len(TIERS)         # function, tier (the best first)
+
+
+def row(func, level, variant, aligned):
+    """Index of a row in the kernel table's order: the vector kernels of the template switch
+    (function, tier from the lowest, variant, alignment), then the precise ones (function, tier
+    from the best), then the public entry points in the same order (function, variant, alignment;
+    then the precise ones)."""
     f = FUNCS.index(func)
-    variant = 2 * exact + aligned
+    if variant == "precise":
+        if level == "dispatch":
+            return SWITCH_ROWS + PRECISE_ROWS + 16 + f
+        return SWITCH_ROWS + len(TIERS) * f + (len(TIERS) - 1 - TIERS.index(level))
+    form = 2 * (variant == "exact") + aligned
     if level == "dispatch":
-        return 32 + 4 * f + variant
-    return 8 * f + 4 * (level == "avx2") + variant
+        return SWITCH_ROWS + PRECISE_ROWS + 4 * f + form
+    return 4 * len(TIERS) * f + 4 * TIERS.index(level) + form
 
 
 def header(index, is_double, in_place, src_gap, dst_gap, count):
@@ -84,17 +95,20 @@ def main():
                 values += [v & mask for v in around(edge)]
             data = b"".join(struct.pack(pattern, v) for v in values)
             n = len(values)
-            # (tier, exact, aligned, in place, source gap, destination gap, count)
+            # (tier, variant, aligned, in place, source gap, destination gap, count)
             layouts = [
-                ("avx2", 1, 0, False, 0, 0, n),           # each value once, both arrays at their pages
-                ("avx", 0, 1, False, 3, 5, 2 * n + 3),    # wrapped twice, a misaligned source
-                ("dispatch", 1, 1, True, 1, 0, 37),       # in place: a pass, then the 4- and 1-tails
-                ("dispatch", 0, 0, False, 7, 2, 15),      # tails only
+                ("avx2", "exact", 0, False, 0, 0, n),        # each value once, both arrays at their pages
+                ("avx", "fast", 1, False, 3, 5, 2 * n + 3),  # wrapped twice, a misaligned source
+                ("dispatch", "exact", 1, True, 1, 0, 37),    # in place: a pass, then the 4- and 1-tails
+                ("dispatch", "fast", 0, False, 7, 2, 15),    # tails only
+                ("avx2", "precise", 0, False, 2, 1, n),      # the precise class, against its plain kernel
+                ("avx", "precise", 0, True, 0, 0, 2 * n + 1),
+                ("dispatch", "precise", 0, False, 5, 3, 19),
             ]
-            for level, exact, aligned, in_place, sg, dg, count in layouts:
-                seed = header(row(func, level, exact, aligned), size == 8, in_place, sg, dg, count) + data
-                label = "%s_%s_%s%s%s_%d" % (func, "f64" if size == 8 else "f32", level,
-                                             "_exact" if exact else "_fast", "_aligned" if aligned else "", count)
+            for level, variant, aligned, in_place, sg, dg, count in layouts:
+                seed = header(row(func, level, variant, aligned), size == 8, in_place, sg, dg, count) + data
+                label = "%s_%s_%s_%s%s_%d" % (func, "f64" if size == 8 else "f32", level, variant,
+                                              "_aligned" if aligned else "", count)
                 with open(os.path.join(out, label), "wb") as f:
                     f.write(seed)
 

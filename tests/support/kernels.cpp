@@ -17,7 +17,9 @@ std::vector<KernelRow> Rows(const std::vector<KernelEntry>& entries) {
     std::vector<KernelRow> rows;
     for (const KernelEntry& entry : entries) {
         const KernelEntry& plain = R::FindKernel(entry.function, ETier::Plain, entry.variant, false);
-        rows.push_back({entry, plain.f32, plain.f64, entry.function == EFunction::Log ? 2 : 4,
+        // Passes of two vectors for the logarithm and the precise class, four for the others.
+        const bool twoPerPass = entry.function == EFunction::Log || entry.variant == EVariant::Precise;
+        rows.push_back({entry, plain.f32, plain.f64, twoPerPass ? 2 : 4,
                         !entry.entryPoint && entry.tier == ETier::Avx512 ? 64 : 32});
     }
     return rows;

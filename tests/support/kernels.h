@@ -23,7 +23,7 @@ const char* FuncName(EFunction fn);
 struct KernelRow : KernelEntry {
     KernelFn<float> plain32;   // the plain kernel of the same function
     KernelFn<double> plain64;
-    int vectorsPerPass;        // 4, or 2 for the logarithm
+    int vectorsPerPass;        // 4, or 2 for the logarithm and the precise class
     int vectorBytes;           // 32, or 64 for the AVX-512 kernels
 };
 

@@ -62,8 +62,6 @@ TEST(UlpTool, ValidationMessages) {
         {{"--arch", "plain", "--func", "exp", "--threads", "18446744073709551615"}, kThreadsMessage},
         {{"--arch", "plain", "--func", "exp", "--exact", "--precise", "--threads", "0"},
          "requirement !(exact && precise) failed\n"},
-        {{"--arch", "plain", "--func", "exp", "--precise", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
-        {{"--arch", "plain", "--func", "exp", "--rounding", "--double"}, "requirement !(double && (precise || rounding)) failed\n"},
         // No input measures nothing (it once reported a maximum of 0).
         {{"--arch", "plain", "--func", "exp", "--samples", "0", "--json"}, "requirement samples >= 1 failed\n"},
         {{"--arch", "plain", "--func", "log", "--samples", "0", "--double"}, "requirement samples >= 1 failed\n"},
@@ -214,27 +212,46 @@ TEST(UlpTool, JsonKeysInOrder) {
 
 // --precise measures the precise class, --rounding counts the results that are not correctly
 // rounded: none for the precise kernels, many for the fast ones; both keys are added, in place.
+// Doubles are sampled, with the search: the search measures the precise kernel too.
 TEST(UlpTool, PreciseClassAndCorrectRounding) {
-    const ProgramRun precise =
-        Ulp({"--func", "sigm", "--arch", "plain", "--precise", "--rounding", "--samples", "100000", "--json"});
-    ASSERT_EQ(precise.status, 0) << precise;
-    std::vector<std::string> seen;
-    for (const auto& field : JsonFields(precise.out)) seen.push_back(field.first);
-    EXPECT_EQ(seen, (std::vector<std::string>{"func", "type", "arch", "exact", "precise", "inputs", "max_ulp",
-                                              "worst_input", "max_ulp_normal", "worst_input_normal", "max_abs",
-                                              "nonfinite_mismatches", "not_correctly_rounded"}))
-        << precise;
-    EXPECT_EQ(JsonValue(precise.out, "precise"), "true");
-    EXPECT_EQ(JsonValue(precise.out, "not_correctly_rounded"), "0") << precise;
-    EXPECT_LE(std::stod(JsonValue(precise.out, "max_ulp")), 0.5) << precise;
+    for (const bool isDouble : {false, true}) {
+        SCOPED_TRACE(isDouble ? "double" : "float");
+        std::vector<std::string> args = {"--func", "sigm", "--arch", "plain", "--samples", "100000"};
+        if (isDouble) args.push_back("--double");
+        std::vector<std::string> preciseArgs = args;
+        for (const char* a : {"--precise", "--rounding", "--json"}) preciseArgs.push_back(a);
+        const ProgramRun precise = Ulp(preciseArgs);
+        ASSERT_EQ(precise.status, 0) << precise;
+        std::vector<std::string> seen;
+        for (const auto& field : JsonFields(precise.out)) seen.push_back(field.first);
+        std::vector<std::string> keys = {"func", "type", "arch", "exact", "precise", "inputs", "max_ulp",
+                                         "worst_input", "max_ulp_normal", "worst_input_normal", "max_abs",
+                                         "nonfinite_mismatches"};
+        if (isDouble) {
+            for (const char* k : {"search_inputs", "search_max_ulp", "search_worst_input", "search_max_ulp_normal",
+                                  "search_worst_input_normal"}) {
+                keys.push_back(k);
+            }
+        }
+        keys.push_back("not_correctly_rounded");
+        EXPECT_EQ(seen, keys) << precise;
+        EXPECT_EQ(JsonValue(precise.out, "precise"), "true");
+        EXPECT_EQ(JsonValue(precise.out, "not_correctly_rounded"), "0") << precise;
+        EXPECT_LE(std::stod(JsonValue(precise.out, "max_ulp")), 0.5) << precise;
+        if (isDouble) {
+            EXPECT_LE(std::stod(JsonValue(precise.out, "search_max_ulp")), 0.5) << precise;
+        }
 
-    const ProgramRun fast = Ulp({"--func", "sigm", "--arch", "plain", "--rounding", "--samples", "100000"});
-    ASSERT_EQ(fast.status, 0) << fast;
-    const std::string prefix = "results not correctly rounded: ";
-    const auto at = fast.out.find(prefix);
-    ASSERT_NE(at, std::string::npos) << fast;
-    EXPECT_GT(std::stoull(fast.out.substr(at + prefix.size())), 1000u) << fast;
-    EXPECT_NE(fast.out.find(" of 100000\n"), std::string::npos) << fast;
+        std::vector<std::string> fastArgs = args;
+        fastArgs.push_back("--rounding");
+        const ProgramRun fast = Ulp(fastArgs);
+        ASSERT_EQ(fast.status, 0) << fast;
+        const std::string prefix = "results not correctly rounded: ";
+        const auto at = fast.out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << fast;
+        EXPECT_GT(std::stoull(fast.out.substr(at + prefix.size())), 1000u) << fast;
+        EXPECT_NE(fast.out.find(" of 100000\n"), std::string::npos) << fast;
+    }
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -157,11 +157,13 @@ template <class T> std::vector<TImplementation<T>> OrvexRows(EFunction fn) {
     for (const R::TierInfo& tier : R::kTiers) {
         if (tier.id == ETier::Plain) continue;
         for (const R::VariantInfo& variant : R::kVariants) {
+            if (variant.named) continue;
             names.push_back(std::string("orvex_") + tier.name + "_" + variant.name);
             rows.push_back({names.back().c_str(), R::Pick<T>(R::FindKernel(fn, tier.id, variant.id, false)), tier.id});
         }
     }
     for (const R::VariantInfo& variant : R::kVariants) {
+        if (variant.named) continue;
         names.push_back(std::string("orvex_dispatch_") + variant.name);
         rows.push_back({names.back().c_str(), R::Pick<T>(R::FindEntryPoint(fn, variant.id, false)), ETier::Plain});
     }
@@ -221,22 +223,21 @@ template <class T> std::vector<TImplementation<T>> OrvexRows(EFunction fn) {
 #define SLEEF_U35_ROW(F)
 #endif
 
-// The precise class, correctly rounded, in front of the other rows of a function.
-#define ORVEX_PRECISE_ROWS(F)                                                         \
-    {"orvex_avx512_precise", &NOrvex::F##PreciseAvx512, ETier::Avx512},                \
-    {"orvex_avx2_precise", &NOrvex::F##PreciseAvx2, ETier::Avx2},                      \
-    {"orvex_avx_precise", &NOrvex::F##PreciseAvx, ETier::Avx},                         \
-    {"orvex_plain_precise", &NOrvex::F##PrecisePlain, ETier::Plain},                    \
-    {"orvex_dispatch_precise", &NOrvex::F##Precise, ETier::Plain},
-
-template <class T> std::vector<TImplementation<T>> PreciseRows(EFunction fn) {
-    switch (fn) {
-        case EFunction::Exp: return {ORVEX_PRECISE_ROWS(Exp)};
-        case EFunction::Log: return {ORVEX_PRECISE_ROWS(Log)};
-        case EFunction::Sigmoid: return {ORVEX_PRECISE_ROWS(Sigmoid)};
-        case EFunction::Tanh: return {ORVEX_PRECISE_ROWS(Tanh)};
+// The named variants (the precise class, correctly rounded), in front of the other rows of a
+// function: every tier, the plain one included, then the entry point.
+template <class T> std::vector<TImplementation<T>> NamedVariantRows(EFunction fn) {
+    static std::deque<std::string> names;  // the rows' names, kept for the process
+    std::vector<TImplementation<T>> rows;
+    for (const R::VariantInfo& variant : R::kVariants) {
+        if (!variant.named || !R::HasVariant(fn, variant.id)) continue;
+        for (const R::TierInfo& tier : R::kTiers) {
+            names.push_back(std::string("orvex_") + tier.name + "_" + variant.name);
+            rows.push_back({names.back().c_str(), R::Pick<T>(R::FindKernel(fn, tier.id, variant.id, false)), tier.id});
+        }
+        names.push_back(std::string("orvex_dispatch_") + variant.name);
+        rows.push_back({names.back().c_str(), R::Pick<T>(R::FindEntryPoint(fn, variant.id, false)), ETier::Plain});
     }
-    return {};
+    return rows;
 }
 
 template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
@@ -274,8 +275,8 @@ void AppendMachineLearningRows(EFunction fn, std::vector<TImplementation<float>>
 template <class T> std::vector<TImplementation<T>> Implementations(EFunction fn) {
     std::vector<TImplementation<T>> rows = OrvexRows<T>(fn);
     for (const TImplementation<T>& row : PeerRows<T>(fn)) rows.push_back(row);
-    const std::vector<TImplementation<T>> precise = PreciseRows<T>(fn);
-    rows.insert(rows.begin(), precise.begin(), precise.end());
+    const std::vector<TImplementation<T>> named = NamedVariantRows<T>(fn);
+    rows.insert(rows.begin(), named.begin(), named.end());
     if constexpr (std::is_same_v<T, float>) AppendMachineLearningRows(fn, rows);
     return rows;
 }

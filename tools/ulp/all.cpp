@@ -57,7 +57,8 @@ std::vector<Implementation> Implementations() {
     }
     for (const Tier& tier : Tiers()) {
         const std::string arch = tier.arch;
-        rows.push_back({"orvex_" + arch + "_precise", arch, false, tier.supported, tier.floatPrecise, {}, true});
+        rows.push_back({"orvex_" + arch + "_precise", arch, false, tier.supported, tier.floatPrecise, tier.doublePrecise,
+                        true});
     }
 #ifdef ORVEX_ULP_PEERS
     using namespace NPeers;
@@ -176,7 +177,7 @@ void Run(EFunction f, bool sampled, std::uint64_t samples, std::uint64_t search,
         label.arch = measured[k]->arch;
         label.exact = measured[k]->exact;
         label.precise = measured[k]->precise;
-        label.rounding = !isDouble;  // how many results of each float implementation are not correctly rounded
+        label.rounding = true;  // how many results of each implementation are not correctly rounded
         label.sampled = isDouble || sampled;
         if constexpr (isDouble) {
             if (search > 0) {

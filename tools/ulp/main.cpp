@@ -61,9 +61,9 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
     const std::string archs = ArchList("|");
     TCLAP::ValueArg<std::string> arch("", "arch", "Kernel tier: " + ArchList(" or "), true, "avx2", archs, cmd);
     TCLAP::SwitchArg exact("", "exact", "Use the exact variant", cmd, false);
-    TCLAP::SwitchArg precise("", "precise", "Use the precise (correctly rounded) class; float only", cmd, false);
+    TCLAP::SwitchArg precise("", "precise", "Use the precise (correctly rounded) class", cmd, false);
     TCLAP::SwitchArg rounding("", "rounding",
-                              "Also report how many results are not the correctly rounded value (float only)", cmd,
+                              "Also report how many results are not the correctly rounded value", cmd,
                               false);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,
                               false);
@@ -109,10 +109,7 @@ int Fail(const std::string& condition) {
 }
 
 template <class T> TKernel<T> Kernel(const UlpOptions& options, EFunction f, const Tier& tier) {
-    if constexpr (std::is_same_v<T, float>) {
-        if (options.precise) return tier.floatPrecise.Of(f);
-    }
-    return tier.Kernel<T>(f, options.exact);
+    return options.precise ? tier.Precise<T>(f) : tier.Kernel<T>(f, options.exact);
 }
 
 template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& tier) {
@@ -139,7 +136,7 @@ template <class T> int Run(const UlpOptions& options, EFunction f, const Tier& t
     const UlpStats* search = nullptr;
     if constexpr (std::is_same_v<T, double>) {
         if (SearchInputs(options) > 0) {
-            searched = SearchDouble(f, tier.Kernel<double>(f, options.exact), stats[0], SearchInputs(options),
+            searched = SearchDouble(f, Kernel<double>(options, f, tier), stats[0], SearchInputs(options),
                                     static_cast<unsigned>(options.threads));
             search = &searched;
         }
@@ -165,7 +162,6 @@ int main(int argc, char** argv) {
         return Fail("func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\"");
     }
     if (options.precise && options.exact) return Fail("!(exact && precise)");
-    if (options.isDouble && (options.precise || options.rounding)) return Fail("!(double && (precise || rounding))");
     // No input at all would report a maximum of 0 for nothing measured.
     if (options.sampled && options.samples < 1) {
         return Fail("samples >= 1");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -42,7 +43,8 @@ void FoldChunk(EFunction f, std::size_t n, Workspace<double>& w) {
         std::uint64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
         DoubleReference(f, x, r, scratch);
-        for (std::size_t k = 0; k < w.stats.size(); ++k) Fold(w.stats[k], bits, w.dst[k][j], r, scratch);
+        const std::uint64_t correct = std::isnan(x) || mpfr_nan_p(r) ? 0 : CorrectlyRoundedDouble(f, x, r);
+        for (std::size_t k = 0; k < w.stats.size(); ++k) Fold(w.stats[k], bits, w.dst[k][j], r, scratch, &correct);
     }
     mpfr_clear(scratch);
     mpfr_clear(r);

@@ -17,18 +17,6 @@ template <class T> FunctionKernels<T> KernelsOf(R::ETier tier, R::EVariant varia
     return kernels;
 }
 
-// The precise float kernels of a tier (not yet in the registry's named lists: no double overloads).
-FunctionKernels<float> PreciseOf(R::ETier tier) {
-    using namespace NOrvex;
-    switch (tier) {
-        case R::ETier::Avx512: return {ExpPreciseAvx512, LogPreciseAvx512, SigmoidPreciseAvx512, TanhPreciseAvx512};
-        case R::ETier::Avx2: return {ExpPreciseAvx2, LogPreciseAvx2, SigmoidPreciseAvx2, TanhPreciseAvx2};
-        case R::ETier::Avx: return {ExpPreciseAvx, LogPreciseAvx, SigmoidPreciseAvx, TanhPreciseAvx};
-        case R::ETier::Plain: break;
-    }
-    return {ExpPrecisePlain, LogPrecisePlain, SigmoidPrecisePlain, TanhPrecisePlain};
-}
-
 Tier TierOf(const R::TierInfo& info) {
     return {info.name,
             R::TierProbe(info.id),
@@ -38,7 +26,8 @@ Tier TierOf(const R::TierInfo& info) {
             KernelsOf<float>(info.id, R::EVariant::Exact),
             KernelsOf<double>(info.id, R::EVariant::Fast),
             KernelsOf<double>(info.id, R::EVariant::Exact),
-            PreciseOf(info.id)};
+            KernelsOf<float>(info.id, R::EVariant::Precise),
+            KernelsOf<double>(info.id, R::EVariant::Precise)};
 }
 
 }  // namespace
@@ -51,8 +40,6 @@ const std::vector<Tier>& Tiers() {
     }();
     return tiers;
 }
-
-#undef ORVEX_PRECISE
 
 const Tier* FindTier(const std::string& arch) {
     for (const Tier& tier : Tiers()) {

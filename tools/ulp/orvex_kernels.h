@@ -33,11 +33,16 @@ struct Tier {
     bool hasVariants;         // false: the exact and fast kernels are one and the same
     FunctionKernels<float> floatFast, floatExact;
     FunctionKernels<double> doubleFast, doubleExact;
-    FunctionKernels<float> floatPrecise;  // the precise class (float only)
+    FunctionKernels<float> floatPrecise;  // the precise class (correctly rounded)
+    FunctionKernels<double> doublePrecise;
 
     template <class T> TKernel<T> Kernel(EFunction f, bool exact) const {
         if constexpr (std::is_same_v<T, float>) return (exact ? floatExact : floatFast).Of(f);
         else return (exact ? doubleExact : doubleFast).Of(f);
+    }
+    template <class T> TKernel<T> Precise(EFunction f) const {
+        if constexpr (std::is_same_v<T, float>) return floatPrecise.Of(f);
+        else return doublePrecise.Of(f);
     }
 };
 

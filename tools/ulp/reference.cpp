@@ -118,4 +118,35 @@ void DoubleReference(EFunction f, double x, mpfr_t r, mpfr_t scratch) {
     mpfr_tanh(r, scratch, MPFR_RNDN);
 }
 
+std::uint64_t CorrectlyRoundedDouble(EFunction f, double x, const mpfr_t r) {
+    constexpr mpfr_prec_t kMaxPrecision = 1 << 16;
+    constexpr int kDoubleBits = 53;
+    constexpr mpfr_exp_t kMinNormalExp = -1021;  // mpfr_get_exp of 2^-1022
+    mpfr_t approx, scratch;
+    mpfr_init2(approx, mpfr_get_prec(r));
+    mpfr_set(approx, r, MPFR_RNDN);
+    mpfr_init2(scratch, mpfr_get_prec(r));
+    for (;;) {
+        if (!mpfr_regular_p(approx)) break;  // zero or infinite: exact (log 1, exp -inf) or far out
+        const mpfr_exp_t e = mpfr_get_exp(approx);
+        // Bits of the double at this magnitude: 53 for normal results, fewer below 2^-1022.
+        const mpfr_exp_t bits = e >= kMinNormalExp ? kDoubleBits : kDoubleBits - (kMinNormalExp - e);
+        const mpfr_prec_t precision = mpfr_get_prec(approx);
+        // Error below 2^(e - precision + 2): three roundings of the sigmoid, one of the others.
+        if (bits < 2 || precision >= kMaxPrecision ||
+            mpfr_can_round(approx, precision - 2, MPFR_RNDN, MPFR_RNDN, static_cast<mpfr_prec_t>(bits))) {
+            break;
+        }
+        mpfr_set_prec(approx, precision * 4);
+        mpfr_set_prec(scratch, precision * 4);
+        DoubleReference(f, x, approx, scratch);
+    }
+    const double y = mpfr_get_d(approx, MPFR_RNDN);
+    mpfr_clear(scratch);
+    mpfr_clear(approx);
+    std::uint64_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    return bits;
+}
+
 }  // namespace NOrvexUlp

@@ -60,6 +60,16 @@ constexpr mpfr_prec_t kReferencePrecision = 128;
 // precision.
 void DoubleReference(EFunction f, double x, mpfr_t r, mpfr_t scratch);
 
+// The correctly rounded double of a double input x whose exact value is defined (no NaN input, no
+// logarithm of a negative number), given r = DoubleReference(f, x, ...) at kReferencePrecision:
+// r is within 2^-125 |r| of the exact value (exp, log and tanh are rounded once at r's precision,
+// the sigmoid three times), and where that does not decide the rounding (mpfr_can_round), the
+// value is evaluated again at 4 times the precision, up to 2^16 bits; the exact value of an
+// input that needs more (a result within 2^-65000 of a rounding boundary) is not a known case of
+// any of these functions. Results below 2^-1073 in magnitude, where the double spacing leaves
+// fewer than 2 bits, are r rounded by mpfr_get_d.
+std::uint64_t CorrectlyRoundedDouble(EFunction f, double x, const mpfr_t r);
+
 }  // namespace NOrvexUlp
 
 #endif  // ORVEX_TOOLS_ULP_REFERENCE_H

@@ -123,10 +123,16 @@ void Fold(UlpStats& stats, float y, const FloatPoint& point) {
 
 void Fold(UlpStats& stats, std::uint32_t bits, float y, double r) { Fold(stats, y, Prepare(bits, r)); }
 
-void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch) {
+void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch,
+          const std::uint64_t* correct) {
     ++stats.inputs;
     double x;
     std::memcpy(&x, &bits, sizeof x);
+    if (correct != nullptr && !std::isnan(x) && !mpfr_nan_p(r)) {
+        std::uint64_t yBits;
+        std::memcpy(&yBits, &y, sizeof yBits);
+        if (yBits != *correct) ++stats.notCorrectlyRounded;
+    }
     const double rounded = mpfr_get_d(r, MPFR_RNDN);
     if (std::isnan(x) || mpfr_nan_p(r) || std::isinf(rounded)) return;
     if (!std::isfinite(y)) {

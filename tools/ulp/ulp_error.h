@@ -31,8 +31,9 @@ struct UlpStats {
     std::uint64_t worstInputNormal = 0;
     double maxAbs = 0.0;             // largest |y - r| over every counted input
     std::uint64_t nonfiniteMismatches = 0;  // a non-finite result for a finite exact result
-    std::uint64_t notCorrectlyRounded = 0;  // results other than the correctly rounded float (float
-                                            // inputs prepared with their function only)
+    std::uint64_t notCorrectlyRounded = 0;  // results other than the correctly rounded value (float
+                                            // inputs prepared with their function, double inputs
+                                            // folded with that value only)
 };
 
 // Folds `other` into `into`.
@@ -69,7 +70,10 @@ void Fold(UlpStats& stats, float y, const FloatPoint& point);
 
 // The same for a double input, with the exact value r in high precision (a NaN or an infinity as
 // above). `scratch` is a high-precision temporary of the caller's, so that no call allocates.
-void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch);
+// With `correct`, the correctly rounded double's bit pattern (CorrectlyRoundedDouble), y is also
+// counted against it.
+void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch,
+          const std::uint64_t* correct = nullptr);
 
 }  // namespace NOrvexUlp
 
