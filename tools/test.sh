@@ -7,14 +7,17 @@
 # static and as a shared library into temporary prefixes and builds C and C++ programs against
 # each, builds the fuzz preset (clang 14, libFuzzer, ASan + UBSan) and runs its tests, and fuzzes
 # every kernel against the scalar model for a minute. The optimised build includes the Python
-# module and its tests. Every preset here treats warnings as errors.
+# module and its tests. Every preset here treats warnings as errors. It starts by checking that
+# every C and C++ file is formatted as .clang-format says (tools/check-format.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh cmake gcc g++ clang-14 libclang-rt-14-dev make pkg-config binutils googletest libgtest-dev libtclap-dev qemu-user \
   python3-dev python3-numpy python3-pytest python3-setuptools python3-wheel python3-build python3-venv \
   python3-pandas python3-xarray python3-dask python3-distributed libmpfr-dev libgmp-dev \
-  libdnnl-dev libxnnpack-dev libpthreadpool-dev xz-utils
+  libdnnl-dev libxnnpack-dev libpthreadpool-dev xz-utils clang-format-14
 
+echo "=== format"
+bash tools/check-format.sh
 jobs=$(nproc)
 for preset in release clang debug asan tsan; do
   echo "=== $preset"
