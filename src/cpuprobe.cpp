@@ -46,8 +46,7 @@ bool Avx2Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t lea
     return (leaf7Ebx & kLeaf7EbxAvx2) != 0 && (leaf1Ecx & kLeaf1EcxFma) != 0;
 }
 
-bool Avx512Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t leaf7Ebx,
-                  std::uint64_t (*readXcr0)()) {
+bool Avx512Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t leaf7Ebx, std::uint64_t (*readXcr0)()) {
     if (!Avx2Usable(maxLeaf, leaf1Ecx, leaf7Ebx) || (leaf7Ebx & kLeaf7EbxAvx512) != kLeaf7EbxAvx512) {
         return false;
     }
@@ -58,9 +57,7 @@ bool Avx512Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t l
     return (readXcr0() & kXcr0Avx512) == kXcr0Avx512;
 }
 
-bool IsAVXEnabled() {
-    return AvxUsable(Cpuid(1, 0).ecx, &ReadXcr0);
-}
+bool IsAVXEnabled() { return AvxUsable(Cpuid(1, 0).ecx, &ReadXcr0); }
 
 bool IsAVX2Enabled() {
     const std::uint32_t maxLeaf = Cpuid(0, 0).eax;

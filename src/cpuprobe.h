@@ -36,8 +36,7 @@ bool Avx2Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t lea
 
 // AVX-512 kernels runnable: AVX and AVX2 usable as above, leaf 7 reports AVX-512 F, DQ, CD, BW
 // and VL, and the OS saves the opmask and ZMM state (XCR0 read only when OSXSAVE is set).
-bool Avx512Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t leaf7Ebx,
-                  std::uint64_t (*readXcr0)());
+bool Avx512Usable(std::uint32_t maxLeaf, std::uint32_t leaf1Ecx, std::uint32_t leaf7Ebx, std::uint64_t (*readXcr0)());
 
 }  // namespace NDetail
 }  // namespace NOrvex

@@ -16,10 +16,10 @@ namespace NRegistry {
 
 struct KernelEntry {
     EFunction function;
-    ETier tier;        // the tier whose instructions it runs; Plain for an entry point
-    bool entryPoint;   // a public entry point, which dispatches to ChosenTier()'s kernel
+    ETier tier;       // the tier whose instructions it runs; Plain for an entry point
+    bool entryPoint;  // a public entry point, which dispatches to ChosenTier()'s kernel
     EVariant variant;
-    bool aligned;      // the AlignedOutput form
+    bool aligned;  // the AlignedOutput form
     Kernel<float> f32;
     Kernel<double> f64;
     std::string name;  // "ExpAvx2_exact_aligned", "ExpPlain", "Exp_fast"

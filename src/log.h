@@ -40,8 +40,8 @@ struct LogFloatCommon {
     static constexpr std::uint32_t kPlusInf = 0x7F800000;
     static constexpr std::uint32_t kMinusInf = 0xFF800000;
     static constexpr std::uint32_t kSignMask = 0x80000000;
-    static constexpr int kSignShift = 9;                     // 0x80000000 -> 0xFFC00000, a quiet NaN
-    static constexpr std::uint32_t kPrescale = 0x4B000000;   // 2^23
+    static constexpr int kSignShift = 9;                       // 0x80000000 -> 0xFFC00000, a quiet NaN
+    static constexpr std::uint32_t kPrescale = 0x4B000000;     // 2^23
     static constexpr std::uint32_t kPrescaleExp = 0xC1B80000;  // -23.0
 };
 
@@ -63,7 +63,7 @@ template <> struct LogConstants<float, EVariant::Exact> : LogFloatCommon {
 
 struct LogDoubleCommon {
     static constexpr std::uint64_t kFractionMask = 0x000FFFFFFFFFFFFF;
-    static constexpr std::uint64_t kOffset = 0x4338000000000000;          // 1.5 * 2^52
+    static constexpr std::uint64_t kOffset = 0x4338000000000000;           // 1.5 * 2^52
     static constexpr std::uint64_t kOffsetMinusBias = 0x4337FFFFFFFFFC01;  // its pattern - 1023
     static constexpr std::uint64_t kHalf = 0x3FE0000000000000;             // 0.5
     static constexpr std::uint64_t kThreshold = 0x3FE6A09E667F3BCD;        // 0.70710678118654757
@@ -99,8 +99,7 @@ template <> struct LogConstants<double, EVariant::Exact> : LogDoubleCommon {
     static constexpr std::uint64_t kB0 = 0x3FD4F43014AFF194;  // 0.32740404148332769
 };
 
-template <class W, EVariant Variant>
-ORVEX_INLINE typename W::V LogPolynomial(typename W::V f, typename W::V f2) {
+template <class W, EVariant Variant> ORVEX_INLINE typename W::V LogPolynomial(typename W::V f, typename W::V f2) {
     using K = LogConstants<typename W::T, Variant>;
     if constexpr (Variant == EVariant::Fast) {
         const auto p1 = W::MulAdd(W::Splat(K::kA3), f, W::Splat(K::kA2));

@@ -45,22 +45,21 @@ inline __attribute__((always_inline)) void Route(unsigned char tier, const T* sr
 #define ORVEX_INSTANTIATE_ENTRY(Variant, name, Exact, cInfix, T, Fn) \
     template void Fn<Exact, false>(const T*, size_t, T*);            \
     template void Fn<Exact, true>(const T*, size_t, T*);
-#define ORVEX_DEFINE_ENTRY(T, type, Fn)                                                              \
-    template <bool Exact, bool AlignedOutput>                                                        \
-    void Fn(const T* src, size_t count, T* dst) {                                                    \
-        return Route<EFunction::Fn, VariantOf(Exact), AlignedOutput>(                                \
-            NDetail::chosenTier.load(std::memory_order_relaxed), src, count, dst);                   \
-    }                                                                                                \
+#define ORVEX_DEFINE_ENTRY(T, type, Fn)                                                     \
+    template <bool Exact, bool AlignedOutput> void Fn(const T* src, size_t count, T* dst) { \
+        return Route<EFunction::Fn, VariantOf(Exact), AlignedOutput>(                       \
+            NDetail::chosenTier.load(std::memory_order_relaxed), src, count, dst);          \
+    }                                                                                       \
     ORVEX_FOR_EACH_VARIANT(ORVEX_INSTANTIATE_ENTRY, T, Fn)
 #define ORVEX_DEFINE_ENTRIES(Fn, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_ENTRY, Fn)
 
 ORVEX_FOR_EACH_FUNCTION(ORVEX_DEFINE_ENTRIES)
 
 // The named variants' entry points, e.g. ExpPrecise.
-#define ORVEX_DEFINE_NAMED_ENTRY(T, type, Fn, Variant)                                              \
-    void Fn##Variant(const T* src, size_t count, T* dst) {                                          \
+#define ORVEX_DEFINE_NAMED_ENTRY(T, type, Fn, Variant)                                                             \
+    void Fn##Variant(const T* src, size_t count, T* dst) {                                                         \
         return Route<EFunction::Fn, EVariant::Variant, false>(NDetail::chosenTier.load(std::memory_order_relaxed), \
-                                                              src, count, dst);                     \
+                                                              src, count, dst);                                    \
     }
 #define ORVEX_DEFINE_NAMED_ENTRIES(Fn, fn, Variant, ...) ORVEX_FOR_EACH_TYPE(ORVEX_DEFINE_NAMED_ENTRY, Fn, Variant)
 

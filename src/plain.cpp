@@ -37,8 +37,7 @@ inline double TableExp(double x) {
 // the operations, so GCC and Clang, optimised or not, would disagree.
 // The input NaN quieted (the top fraction bit set), sign and payload kept; with Negate, its sign
 // flipped too, as the sigmoid's formula negates x.
-template <bool Negate = false, class T>
-inline T QuietNaN(T x) {
+template <bool Negate = false, class T> inline T QuietNaN(T x) {
     using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
     constexpr U kSign = U{1} << (8 * sizeof(T) - 1);
     constexpr U kQuiet = U{1} << (std::numeric_limits<T>::digits - 2);
@@ -51,10 +50,7 @@ inline T QuietNaN(T x) {
     std::memcpy(&x, &bits, sizeof x);
     return x;
 }
-template <class T>
-inline T NegatedQuietNaN(T x) {
-    return QuietNaN<true>(x);
-}
+template <class T> inline T NegatedQuietNaN(T x) { return QuietNaN<true>(x); }
 
 }  // namespace
 

@@ -57,7 +57,8 @@ template <class W> struct DD {
 
 // Table rows of two doubles (hi, lo) at the row indices in the integer lanes idx.
 template <class W>
-ORVEX_INLINE void GatherPairs(const std::uint64_t (*table)[2], typename W::I idx, typename W::V& hi, typename W::V& lo) {
+ORVEX_INLINE void GatherPairs(const std::uint64_t (*table)[2], typename W::I idx, typename W::V& hi,
+                              typename W::V& lo) {
     const double* base = reinterpret_cast<const double*>(table);
     if constexpr (W::kLanes == 4) {
         // Four 16-byte rows, then the hi and lo halves unpacked: fewer loads than two gathers, and
@@ -143,7 +144,7 @@ template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typen
     const auto absHi = W::And(hi, abs);
     // 2^e / 2^53 where 2^e is the exponent of |hi| (1 - 2^-53): the half-ulp below |hi|.
     const auto below = W::Mul(W::And(W::Mul(absHi, W::Splat(0x3FEFFFFFFFFFFFFF)), W::Splat(0x7FF0000000000000)),
-                              W::Splat(0x3CA0000000000000));  // 2^-53
+                              W::Splat(0x3CA0000000000000));                        // 2^-53
     const auto bound = W::Add(W::Mul(absHi, W::Splat(0x3B70000000000000)), extra);  // 2^-72 |hi| + extra
     return W::CmpLt(W::Add(W::And(lo, abs), bound), below);
 }
@@ -176,7 +177,7 @@ template <class W> ORVEX_INLINE typename W::M RoundsToHi(typename W::V hi, typen
 inline double ExpScalar(double x) {
     if (x != x) return QuietedNaN(x);
     if (x > 709.79) return HUGE_VAL;  // e^x > 2^1024 (1 - 2^-54): rounds to infinity
-    if (x < -745.14) return 0.0;     // e^x < 2^-1075: rounds to +0
+    if (x < -745.14) return 0.0;      // e^x < 2^-1075: rounds to +0
     if (x == 0) return 1.0;
     return NAccurate::Exp(x);
 }
@@ -199,12 +200,12 @@ ORVEX_INLINE void ExpDoubleDouble(typename W::V x, typename W::V& hi, typename W
     // P = e^r - 1.
     V sh, sl;
     D::TwoProd(rh, rh, sh, sl);
-    V q = W::Splat(0x3EFA01A01A01A01A);                       // 1/8! = 2.48015873015873e-05
-    q = W::MulAdd(q, rh, W::Splat(0x3F2A01A01A01A01A));       // 1/7! = 1.984126984126984e-04
-    q = W::MulAdd(q, rh, W::Splat(0x3F56C16C16C16C17));       // 1/6! = 1.388888888888889e-03
-    q = W::MulAdd(q, rh, W::Splat(0x3F81111111111111));       // 1/5! = 8.333333333333333e-03
-    q = W::MulAdd(q, rh, W::Splat(0x3FA5555555555555));       // 1/4! = 4.166666666666666e-02
-    q = W::MulAdd(q, rh, W::Splat(0x3FC5555555555555));       // 1/3! = 1.666666666666667e-01
+    V q = W::Splat(0x3EFA01A01A01A01A);                  // 1/8! = 2.48015873015873e-05
+    q = W::MulAdd(q, rh, W::Splat(0x3F2A01A01A01A01A));  // 1/7! = 1.984126984126984e-04
+    q = W::MulAdd(q, rh, W::Splat(0x3F56C16C16C16C17));  // 1/6! = 1.388888888888889e-03
+    q = W::MulAdd(q, rh, W::Splat(0x3F81111111111111));  // 1/5! = 8.333333333333333e-03
+    q = W::MulAdd(q, rh, W::Splat(0x3FA5555555555555));  // 1/4! = 4.166666666666666e-02
+    q = W::MulAdd(q, rh, W::Splat(0x3FC5555555555555));  // 1/3! = 1.666666666666667e-01
     const V c = W::Mul(W::Mul(sh, rh), q);
     const V half = W::Splat(0x3FE0000000000000);
     V ph, pl;
@@ -289,7 +290,7 @@ struct SigmoidPreciseF64Op : ZeroFiller {
         D::FastTwoSum(q, W::Mul(q, rem), hi, lo);
 
         const auto saturated = W::CmpGt(x, W::Splat(0x4042C00000000000));  // 37.5
-        const auto inRange = W::CmpGt(x, W::Splat(0xC086231EB851EB85));     // -708.39
+        const auto inRange = W::CmpGt(x, W::Splat(0xC086231EB851EB85));    // -708.39
         const V result = W::Select(saturated, one, hi);
         const auto good = W::MaskOr(saturated, W::MaskAnd(inRange, RoundsToHi<W>(hi, lo)));
         if (W::AllLanes(good)) return result;
@@ -334,14 +335,14 @@ struct LogPreciseF64Op : OneFiller {
         using D = DD<W>;
         const V one = W::Splat(0x3FF0000000000000);
         // Subnormal x: times 2^52, and 52 off the exponent.
-        const auto subnormal = W::CmpLt(x, W::Splat(0x0010000000000000));  // 2^-1022
-        const V xs = W::Select(subnormal, W::Mul(x, W::Splat(0x4330000000000000)), x);  // 2^52
+        const auto subnormal = W::CmpLt(x, W::Splat(0x0010000000000000));                 // 2^-1022
+        const V xs = W::Select(subnormal, W::Mul(x, W::Splat(0x4330000000000000)), x);    // 2^52
         const V eAdjust = W::Select(subnormal, W::Splat(0x404A000000000000), W::Zero());  // 52
 
         const auto tmp = W::AddI(W::AsInt(xs), W::SplatI(0xC01A000000000000));  // bits - bits(0.6875)
         const auto idx = W::template ShlI<2>(W::AsInt(W::And(W::AsFloat(W::template ShrI<44>(tmp)), W::Splat(255))));
-        const V m = W::AsFloat(W::AddI(W::AsInt(W::And(W::AsFloat(tmp), W::Splat(0x000FFFFFFFFFFFFF))),
-                                      W::SplatI(0x3FE6000000000000)));
+        const V m = W::AsFloat(
+            W::AddI(W::AsInt(W::And(W::AsFloat(tmp), W::Splat(0x000FFFFFFFFFFFFF))), W::SplatI(0x3FE6000000000000)));
         // e = (tmp >> 52, arithmetic) as a double: biased by 1023 into 0..2047, then through 2^52.
         const auto biased = W::template ShrI<52>(W::AddI(tmp, W::SplatI(0x3FF0000000000000)));
         const V e = W::Sub(W::Sub(W::Or(W::AsFloat(biased), W::Splat(0x4330000000000000)),
@@ -364,14 +365,14 @@ struct LogPreciseF64Op : OneFiller {
         // ln(1 + r) = ph + pl.
         V sh, sl;
         D::TwoProd(r, r, sh, sl);
-        V q = W::Splat(0xBFB999999999999A);                       // -1/10
-        q = W::MulAdd(q, r, W::Splat(0x3FBC71C71C71C71C));        // 1/9
-        q = W::MulAdd(q, r, W::Splat(0xBFC0000000000000));        // -1/8
-        q = W::MulAdd(q, r, W::Splat(0x3FC2492492492492));        // 1/7
-        q = W::MulAdd(q, r, W::Splat(0xBFC5555555555555));        // -1/6
-        q = W::MulAdd(q, r, W::Splat(0x3FC999999999999A));        // 1/5
-        q = W::MulAdd(q, r, W::Splat(0xBFD0000000000000));        // -1/4
-        q = W::MulAdd(q, r, W::Splat(0x3FD5555555555555));        // 1/3
+        V q = W::Splat(0xBFB999999999999A);                 // -1/10
+        q = W::MulAdd(q, r, W::Splat(0x3FBC71C71C71C71C));  // 1/9
+        q = W::MulAdd(q, r, W::Splat(0xBFC0000000000000));  // -1/8
+        q = W::MulAdd(q, r, W::Splat(0x3FC2492492492492));  // 1/7
+        q = W::MulAdd(q, r, W::Splat(0xBFC5555555555555));  // -1/6
+        q = W::MulAdd(q, r, W::Splat(0x3FC999999999999A));  // 1/5
+        q = W::MulAdd(q, r, W::Splat(0xBFD0000000000000));  // -1/4
+        q = W::MulAdd(q, r, W::Splat(0x3FD5555555555555));  // 1/3
         const V r3 = W::Mul(sh, r);
         const V minusHalf = W::Splat(0xBFE0000000000000);
         V ph, pl;
@@ -458,12 +459,12 @@ struct TanhPreciseF64Op : ZeroFiller {
             // tanh |x| = a (1 + u Q(u)) for the lanes below 2^-6.
             V uh, ul, vh, vl, wh, wl, sh, sl;
             D::TwoProd(a, a, uh, ul);
-            V q2 = W::Splat(0x3F6D6D3D0E157DE0);                      // 21844/6081075
-            q2 = W::MulAdd(q2, uh, W::Splat(0xBF8226E355E6C23D));     // -1382/155925
-            q2 = W::MulAdd(q2, uh, W::Splat(0x3F9664F4882C10FA));     // 62/2835
-            q2 = W::MulAdd(q2, uh, W::Splat(0xBFABA1BA1BA1BA1C));     // -17/315
-            q2 = W::MulAdd(q2, uh, W::Splat(0x3FC1111111111111));     // 2/15
-            const V qh = W::Splat(0xBFD5555555555555);                // -1/3 = qh + c0l
+            V q2 = W::Splat(0x3F6D6D3D0E157DE0);                   // 21844/6081075
+            q2 = W::MulAdd(q2, uh, W::Splat(0xBF8226E355E6C23D));  // -1382/155925
+            q2 = W::MulAdd(q2, uh, W::Splat(0x3F9664F4882C10FA));  // 62/2835
+            q2 = W::MulAdd(q2, uh, W::Splat(0xBFABA1BA1BA1BA1C));  // -17/315
+            q2 = W::MulAdd(q2, uh, W::Splat(0x3FC1111111111111));  // 2/15
+            const V qh = W::Splat(0xBFD5555555555555);             // -1/3 = qh + c0l
             const V ql = W::Add(W::Splat(0xBC75555555555555), W::Mul(uh, q2));
             D::TwoProd(uh, qh, vh, vl);
             vl = W::Add(vl, W::Add(W::Mul(uh, ql), W::Mul(ul, qh)));
@@ -474,10 +475,10 @@ struct TanhPreciseF64Op : ZeroFiller {
             hi = W::Select(series, sh, hi);
             lo = W::Select(series, sl, lo);
         }
-        const auto saturated = W::CmpGt(a, W::Splat(0x403319999999999A));  // 19.1
-        const auto small = W::CmpLt(a, W::Splat(0x3E30000000000000));      // 2^-28
-        const auto inRange = W::MaskAnd(W::CmpGt(a, W::Splat(0x3E30000000000000)),  // 2^-28
-                                        W::CmpLt(a, W::Splat(0x4033200000000000)));  // 19.125
+        const auto saturated = W::CmpGt(a, W::Splat(0x403319999999999A));                        // 19.1
+        const auto small = W::CmpLt(a, W::Splat(0x3E30000000000000));                            // 2^-28
+        const auto inRange = W::MaskAnd(W::CmpGt(a, W::Splat(0x3E30000000000000)),               // 2^-28
+                                        W::CmpLt(a, W::Splat(0x4033200000000000)));              // 19.125
         const V extra = W::Select(series, W::Zero(), W::Mul(eh, W::Splat(0x3B70000000000000)));  // 2^-72 E
         V result = W::Or(W::Select(saturated, one, hi), W::And(x, signBit));
         result = W::Select(small, x, result);

@@ -17,8 +17,8 @@
 //   option  the value of the programs' --func option ("sigm")
 //   title   the name in the programs' messages and benchmark names ("sigmoid")
 #define ORVEX_FOR_EACH_FUNCTION(X, ...)                 \
-    X(Exp, exp, "exp", "exp", __VA_ARGS__)             \
-    X(Log, log, "log", "log", __VA_ARGS__)             \
+    X(Exp, exp, "exp", "exp", __VA_ARGS__)              \
+    X(Log, log, "log", "log", __VA_ARGS__)              \
     X(Sigmoid, sigmoid, "sigm", "sigmoid", __VA_ARGS__) \
     X(Tanh, tanh, "tanh", "tanh", __VA_ARGS__)
 
@@ -36,9 +36,9 @@
 //
 // Each list takes extra arguments after X and hands them to every X, so that lists nest: the
 // C layer runs ORVEX_FOR_EACH_VARIANT inside ORVEX_FOR_EACH_FUNCTION with the function's names.
-#define ORVEX_FOR_EACH_VECTOR_TIER(X, ...)                                                                  \
+#define ORVEX_FOR_EACH_VECTOR_TIER(X, ...)                                                                   \
     X(Avx512, "avx512", HaveAvx512, "AVX-512 F, CD, BW, DQ and VL supported by this processor", __VA_ARGS__) \
-    X(Avx2, "avx2", HaveAvx2, "AVX2 and FMA3 supported by this processor", __VA_ARGS__)                    \
+    X(Avx2, "avx2", HaveAvx2, "AVX2 and FMA3 supported by this processor", __VA_ARGS__)                      \
     X(Avx, "avx", HaveAvx, "AVX supported by this processor", __VA_ARGS__)
 
 // The variants of the template switch Exact: X(Name, name, Exact, cInfix)
@@ -48,8 +48,8 @@
 //   cInfix  its part of the C names (orvex_exp_exact_f32)
 // Every function has every variant in every tier, each with an AlignedOutput twin; the plain
 // tier has one kernel for all of them.
-#define ORVEX_FOR_EACH_VARIANT(X, ...)         \
-    X(Fast, "fast", false, , __VA_ARGS__)      \
+#define ORVEX_FOR_EACH_VARIANT(X, ...)    \
+    X(Fast, "fast", false, , __VA_ARGS__) \
     X(Exact, "exact", true, _exact, __VA_ARGS__)
 
 // The variants with names of their own instead of a template switch: X(Name, name, cInfix)
@@ -61,7 +61,7 @@
 #define ORVEX_FOR_EACH_NAMED_VARIANT(X, ...) X(Precise, "precise", _precise, __VA_ARGS__)
 
 // The functions that have a named variant: X(Fn, fn, Variant, cInfix).
-#define ORVEX_FOR_EACH_NAMED_KERNEL(X, ...)              \
+#define ORVEX_FOR_EACH_NAMED_KERNEL(X, ...)             \
     X(Exp, exp, Precise, _precise, __VA_ARGS__)         \
     X(Log, log, Precise, _precise, __VA_ARGS__)         \
     X(Sigmoid, sigmoid, Precise, _precise, __VA_ARGS__) \
@@ -116,14 +116,14 @@ constexpr FunctionInfo kFunctions[kFunctionCount] = {ORVEX_FOR_EACH_FUNCTION(ORV
 #undef ORVEX_REGISTRY_FUNCTION
 
 #define ORVEX_REGISTRY_TIER(Name, name, Probe, requirement, ...) {ETier::Name, #Name, name, requirement},
-constexpr TierInfo kTiers[kTierCount] = {ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_REGISTRY_TIER){ETier::Plain, "Plain",
-                                                                                          "plain", ""}};
+constexpr TierInfo kTiers[kTierCount] = {
+    ORVEX_FOR_EACH_VECTOR_TIER(ORVEX_REGISTRY_TIER){ETier::Plain, "Plain", "plain", ""}};
 #undef ORVEX_REGISTRY_TIER
 
 #define ORVEX_REGISTRY_VARIANT(Name, name, Exact, cInfix, ...) {EVariant::Name, #Name, name, false, Exact},
 #define ORVEX_REGISTRY_NAMED_VARIANT(Name, name, ...) {EVariant::Name, #Name, name, true, false},
-constexpr VariantInfo kVariants[kVariantCount] = {
-    ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_VARIANT) ORVEX_FOR_EACH_NAMED_VARIANT(ORVEX_REGISTRY_NAMED_VARIANT)};
+constexpr VariantInfo kVariants[kVariantCount] = {ORVEX_FOR_EACH_VARIANT(ORVEX_REGISTRY_VARIANT)
+                                                      ORVEX_FOR_EACH_NAMED_VARIANT(ORVEX_REGISTRY_NAMED_VARIANT)};
 #undef ORVEX_REGISTRY_VARIANT
 #undef ORVEX_REGISTRY_NAMED_VARIANT
 

@@ -43,26 +43,22 @@ struct TierAvx2 {
 };
 
 // 256-bit integer operation on the AVX tier: low half, high half, put back together.
-template <class Op>
-ORVEX_INLINE __m256i SplitHalves(__m256i a, __m256i b, Op op) {
+template <class Op> ORVEX_INLINE __m256i SplitHalves(__m256i a, __m256i b, Op op) {
     const __m128i lo = op(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b));
     const __m128i hi = op(_mm256_extractf128_si256(a, 1), _mm256_extractf128_si256(b, 1));
     return _mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
-template <class Op>
-ORVEX_INLINE __m256i SplitHalves(__m256i a, Op op) {
+template <class Op> ORVEX_INLINE __m256i SplitHalves(__m256i a, Op op) {
     const __m128i lo = op(_mm256_castsi256_si128(a));
     const __m128i hi = op(_mm256_extractf128_si256(a, 1));
     return _mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-
 // mask ? a : b by the sign bit of each mask lane, as one VBLENDVPS (VBLENDVPD with Double) stated
 // in assembly. A template over the register type, so that a compiler checks the 256-bit operands
 // only where an AVX unit uses it: Clang checks a non-dependent asm statement even in a template
 // that a baseline unit includes and never instantiates.
-template <bool Double, class V>
-ORVEX_INLINE V BlendvAsm(V mask, V a, V b) {
+template <bool Double, class V> ORVEX_INLINE V BlendvAsm(V mask, V a, V b) {
     V r;
     if constexpr (Double) {
         __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(mask));
@@ -74,8 +70,7 @@ ORVEX_INLINE V BlendvAsm(V mask, V a, V b) {
 
 // Mask operations of the widths whose masks are vectors (M = V), written once on top of each
 // width's And/AndNot/Or/Add/SignBits.
-template <class W>
-struct VectorMaskOps {
+template <class W> struct VectorMaskOps {
     template <class V> static ORVEX_INLINE V MaskAnd(V a, V b) { return W::And(a, b); }
     template <class V> static ORVEX_INLINE V MaskOr(V a, V b) { return W::Or(a, b); }
     template <class V> static ORVEX_INLINE bool AnyLane(V m) { return W::SignBits(m) != 0; }
@@ -99,8 +94,7 @@ struct VectorMaskOps {
 };
 
 // ---------------------------------------------------------------- 8 x float
-template <class Tr>
-struct F256 : VectorMaskOps<F256<Tr>> {
+template <class Tr> struct F256 : VectorMaskOps<F256<Tr>> {
     using Tier = Tr;
     using T = float;
     using V = __m256;
@@ -112,8 +106,7 @@ struct F256 : VectorMaskOps<F256<Tr>> {
     static constexpr int kMantissaBits = 23;
 
     static ORVEX_INLINE V Load(const T* p) { return _mm256_loadu_ps(p); }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) {
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) {
         if constexpr (Aligned) {
             _mm256_store_ps(p, v);
         } else {
@@ -184,24 +177,21 @@ struct F256 : VectorMaskOps<F256<Tr>> {
             return SplitHalves(a, b, [](__m128i x, __m128i y) { return _mm_cmpeq_epi32(x, y); });
         }
     }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) {
+    template <int N> static ORVEX_INLINE I ShlI(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_slli_epi32(a, N);
         } else {
             return SplitHalves(a, [](__m128i x) { return _mm_slli_epi32(x, N); });
         }
     }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) {
+    template <int N> static ORVEX_INLINE I ShrI(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_srli_epi32(a, N);
         } else {
             return SplitHalves(a, [](__m128i x) { return _mm_srli_epi32(x, N); });
         }
     }
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) {
+    template <int N> static ORVEX_INLINE I SraI32(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_srai_epi32(a, N);
         } else {
@@ -213,9 +203,8 @@ struct F256 : VectorMaskOps<F256<Tr>> {
         if constexpr (Tier::kInt256) {
             return AsFloat(_mm256_add_epi32(AsInt(m), _mm256_slli_epi32(i, kMantissaBits)));
         } else {
-            return AsFloat(SplitHalves(AsInt(m), i, [](__m128i x, __m128i y) {
-                return _mm_add_epi32(x, _mm_slli_epi32(y, kMantissaBits));
-            }));
+            return AsFloat(SplitHalves(
+                AsInt(m), i, [](__m128i x, __m128i y) { return _mm_add_epi32(x, _mm_slli_epi32(y, kMantissaBits)); }));
         }
     }
     // Integral float to its 32-bit integer (exact: the argument is already integral).
@@ -235,14 +224,13 @@ struct F256 : VectorMaskOps<F256<Tr>> {
     static ORVEX_INLINE V Gather(const T* table, I index) {
         alignas(32) std::int32_t i[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
-        return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]], table[i[5]],
-                              table[i[6]], table[i[7]]);
+        return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]], table[i[5]], table[i[6]],
+                              table[i[7]]);
     }
 };
 
 // ---------------------------------------------------------------- 4 x float
-template <class Tr>
-struct F128 : VectorMaskOps<F128<Tr>> {
+template <class Tr> struct F128 : VectorMaskOps<F128<Tr>> {
     using Tier = Tr;
     using T = float;
     using V = __m128;
@@ -254,8 +242,7 @@ struct F128 : VectorMaskOps<F128<Tr>> {
     static constexpr int kMantissaBits = 23;
 
     static ORVEX_INLINE V Load(const T* p) { return _mm_loadu_ps(p); }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) {
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) {
         if constexpr (Aligned) {
             _mm_store_ps(p, v);
         } else {
@@ -266,7 +253,9 @@ struct F128 : VectorMaskOps<F128<Tr>> {
     static ORVEX_INLINE V Load8Bytes(const T* p, V filler) {
         return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), filler);
     }
-    static ORVEX_INLINE void Store8Bytes(T* p, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+    static ORVEX_INLINE void Store8Bytes(T* p, V v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+    }
     // 4 bytes (one float) into lane 0, lanes 1-3 from filler; and back.
     static ORVEX_INLINE V Load4Bytes(const T* p, V filler) { return _mm_move_ss(filler, _mm_load_ss(p)); }
     static ORVEX_INLINE void Store4Bytes(T* p, V v) { _mm_store_ss(p, v); }
@@ -311,13 +300,12 @@ struct F128 : VectorMaskOps<F128<Tr>> {
     static ORVEX_INLINE V AsFloat(I a) { return _mm_castsi128_ps(a); }
     static ORVEX_INLINE I AddI(I a, I b) { return _mm_add_epi32(a, b); }
     static ORVEX_INLINE I CmpEqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) { return _mm_slli_epi32(a, N); }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) { return _mm_srli_epi32(a, N); }
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
-    static ORVEX_INLINE V AddToExponent(V m, I i) { return AsFloat(_mm_add_epi32(AsInt(m), _mm_slli_epi32(i, kMantissaBits))); }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return _mm_slli_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I ShrI(I a) { return _mm_srli_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
+    static ORVEX_INLINE V AddToExponent(V m, I i) {
+        return AsFloat(_mm_add_epi32(AsInt(m), _mm_slli_epi32(i, kMantissaBits)));
+    }
     static ORVEX_INLINE I IntegralToInt(V n) { return _mm_cvtps_epi32(n); }
     static ORVEX_INLINE V IntToFloat(I i) { return _mm_cvtepi32_ps(i); }
 
@@ -332,8 +320,7 @@ struct F128 : VectorMaskOps<F128<Tr>> {
 };
 
 // ---------------------------------------------------------------- 4 x double
-template <class Tr>
-struct D256 : VectorMaskOps<D256<Tr>> {
+template <class Tr> struct D256 : VectorMaskOps<D256<Tr>> {
     using Tier = Tr;
     using T = double;
     using V = __m256d;
@@ -345,8 +332,7 @@ struct D256 : VectorMaskOps<D256<Tr>> {
     static constexpr int kMantissaBits = 52;
 
     static ORVEX_INLINE V Load(const T* p) { return _mm256_loadu_pd(p); }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) {
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) {
         if constexpr (Aligned) {
             _mm256_store_pd(p, v);
         } else {
@@ -354,7 +340,9 @@ struct D256 : VectorMaskOps<D256<Tr>> {
         }
     }
 
-    static ORVEX_INLINE V Splat(Bits bits) { return _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(bits))); }
+    static ORVEX_INLINE V Splat(Bits bits) {
+        return _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(bits)));
+    }
     static ORVEX_INLINE I SplatI(std::uint64_t v) { return _mm256_set1_epi64x(static_cast<long long>(v)); }
     static ORVEX_INLINE V Zero() { return _mm256_setzero_pd(); }
 
@@ -412,16 +400,14 @@ struct D256 : VectorMaskOps<D256<Tr>> {
             return SplitHalves(a, b, [](__m128i x, __m128i y) { return _mm_cmpeq_epi64(x, y); });
         }
     }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) {
+    template <int N> static ORVEX_INLINE I ShlI(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_slli_epi64(a, N);
         } else {
             return SplitHalves(a, [](__m128i x) { return _mm_slli_epi64(x, N); });
         }
     }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) {
+    template <int N> static ORVEX_INLINE I ShrI(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_srli_epi64(a, N);
         } else {
@@ -429,8 +415,7 @@ struct D256 : VectorMaskOps<D256<Tr>> {
         }
     }
     // Arithmetic shift within each 32-bit half: there is no 64-bit arithmetic shift before AVX-512.
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) {
+    template <int N> static ORVEX_INLINE I SraI32(I a) {
         if constexpr (Tier::kInt256) {
             return _mm256_srai_epi32(a, N);
         } else {
@@ -441,9 +426,8 @@ struct D256 : VectorMaskOps<D256<Tr>> {
         if constexpr (Tier::kInt256) {
             return AsFloat(_mm256_add_epi64(AsInt(m), _mm256_slli_epi64(i, kMantissaBits)));
         } else {
-            return AsFloat(SplitHalves(AsInt(m), i, [](__m128i x, __m128i y) {
-                return _mm_add_epi64(x, _mm_slli_epi64(y, kMantissaBits));
-            }));
+            return AsFloat(SplitHalves(
+                AsInt(m), i, [](__m128i x, __m128i y) { return _mm_add_epi64(x, _mm_slli_epi64(y, kMantissaBits)); }));
         }
     }
     // table[index] lane by lane (indices in 64-bit lanes).
@@ -455,8 +439,7 @@ struct D256 : VectorMaskOps<D256<Tr>> {
 };
 
 // ---------------------------------------------------------------- 2 x double
-template <class Tr>
-struct D128 : VectorMaskOps<D128<Tr>> {
+template <class Tr> struct D128 : VectorMaskOps<D128<Tr>> {
     using Tier = Tr;
     using T = double;
     using V = __m128d;
@@ -468,8 +451,7 @@ struct D128 : VectorMaskOps<D128<Tr>> {
     static constexpr int kMantissaBits = 52;
 
     static ORVEX_INLINE V Load(const T* p) { return _mm_loadu_pd(p); }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) {
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) {
         if constexpr (Aligned) {
             _mm_store_pd(p, v);
         } else {
@@ -520,13 +502,12 @@ struct D128 : VectorMaskOps<D128<Tr>> {
     static ORVEX_INLINE V AsFloat(I a) { return _mm_castsi128_pd(a); }
     static ORVEX_INLINE I AddI(I a, I b) { return _mm_add_epi64(a, b); }
     static ORVEX_INLINE I CmpEqI(I a, I b) { return _mm_cmpeq_epi64(a, b); }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) { return _mm_slli_epi64(a, N); }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) { return _mm_srli_epi64(a, N); }
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
-    static ORVEX_INLINE V AddToExponent(V m, I i) { return AsFloat(_mm_add_epi64(AsInt(m), _mm_slli_epi64(i, kMantissaBits))); }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return _mm_slli_epi64(a, N); }
+    template <int N> static ORVEX_INLINE I ShrI(I a) { return _mm_srli_epi64(a, N); }
+    template <int N> static ORVEX_INLINE I SraI32(I a) { return _mm_srai_epi32(a, N); }
+    static ORVEX_INLINE V AddToExponent(V m, I i) {
+        return AsFloat(_mm_add_epi64(AsInt(m), _mm_slli_epi64(i, kMantissaBits)));
+    }
     static ORVEX_INLINE V Gather(const T* table, I index) {
         alignas(16) std::int64_t i[2];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
@@ -560,8 +541,7 @@ template <class W> using Wider = typename WiderOf<W>::type;
 
 // f evaluated in the wider working type: x widened exactly, f applied to each part, each part
 // narrowed back with one rounding per lane. f takes and returns Wider<W>::V.
-template <class W, class F>
-ORVEX_INLINE typename W::V ApplyWide(typename W::V x, F f) {
+template <class W, class F> ORVEX_INLINE typename W::V ApplyWide(typename W::V x, F f) {
     if constexpr (WiderOf<W>::kParts == 2) {
         return W::Narrow(f(W::WidenLo(x)), f(W::WidenHi(x)));
     } else {

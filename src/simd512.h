@@ -45,8 +45,7 @@ struct F512 {
     static ORVEX_INLINE V Load(const T* p) { return _mm512_loadu_ps(p); }
     // The AlignedOutput promise is 32 bytes, not 64: every 512-bit store is an unaligned one,
     // which costs nothing extra on an address that happens to be aligned.
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) { _mm512_storeu_ps(p, v); }
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) { _mm512_storeu_ps(p, v); }
     // The first n < 16 lanes; the others are neither read nor written (faults suppressed).
     static ORVEX_INLINE M FirstLanes(size_t n) { return static_cast<M>((1u << n) - 1); }
     static ORVEX_INLINE V LoadFirst(const T* p, M lanes, V filler) { return _mm512_mask_loadu_ps(filler, lanes, p); }
@@ -93,12 +92,9 @@ struct F512 {
     static ORVEX_INLINE V AsFloat(I a) { return _mm512_castsi512_ps(a); }
     static ORVEX_INLINE I AddI(I a, I b) { return _mm512_add_epi32(a, b); }
     static ORVEX_INLINE M CmpEqIMask(I a, I b) { return _mm512_cmpeq_epi32_mask(a, b); }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) { return _mm512_slli_epi32(a, N); }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) { return _mm512_srli_epi32(a, N); }
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) { return _mm512_srai_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return _mm512_slli_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I ShrI(I a) { return _mm512_srli_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I SraI32(I a) { return _mm512_srai_epi32(a, N); }
     static ORVEX_INLINE V AddToExponent(V m, I i) {
         return AsFloat(_mm512_add_epi32(AsInt(m), _mm512_slli_epi32(i, kMantissaBits)));
     }
@@ -128,13 +124,14 @@ struct D512 {
     static constexpr int kMantissaBits = 52;
 
     static ORVEX_INLINE V Load(const T* p) { return _mm512_loadu_pd(p); }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) { _mm512_storeu_pd(p, v); }  // see F512::Store
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) { _mm512_storeu_pd(p, v); }  // see F512::Store
     static ORVEX_INLINE M FirstLanes(size_t n) { return static_cast<M>((1u << n) - 1); }
     static ORVEX_INLINE V LoadFirst(const T* p, M lanes, V filler) { return _mm512_mask_loadu_pd(filler, lanes, p); }
     static ORVEX_INLINE void StoreFirst(T* p, M lanes, V v) { _mm512_mask_storeu_pd(p, lanes, v); }
 
-    static ORVEX_INLINE V Splat(Bits bits) { return _mm512_castsi512_pd(_mm512_set1_epi64(static_cast<long long>(bits))); }
+    static ORVEX_INLINE V Splat(Bits bits) {
+        return _mm512_castsi512_pd(_mm512_set1_epi64(static_cast<long long>(bits)));
+    }
     static ORVEX_INLINE I SplatI(std::uint64_t v) { return _mm512_set1_epi64(static_cast<long long>(v)); }
     static ORVEX_INLINE V Zero() { return _mm512_setzero_pd(); }
 
@@ -174,13 +171,10 @@ struct D512 {
     static ORVEX_INLINE V AsFloat(I a) { return _mm512_castsi512_pd(a); }
     static ORVEX_INLINE I AddI(I a, I b) { return _mm512_add_epi64(a, b); }
     static ORVEX_INLINE M CmpEqIMask(I a, I b) { return _mm512_cmpeq_epi64_mask(a, b); }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) { return _mm512_slli_epi64(a, N); }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) { return _mm512_srli_epi64(a, N); }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return _mm512_slli_epi64(a, N); }
+    template <int N> static ORVEX_INLINE I ShrI(I a) { return _mm512_srli_epi64(a, N); }
     // Arithmetic shift within each 32-bit half, as on the 256-bit widths.
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) { return _mm512_srai_epi32(a, N); }
+    template <int N> static ORVEX_INLINE I SraI32(I a) { return _mm512_srai_epi32(a, N); }
     static ORVEX_INLINE V AddToExponent(V m, I i) {
         return AsFloat(_mm512_add_epi64(AsInt(m), _mm512_slli_epi64(i, kMantissaBits)));
     }
@@ -193,12 +187,8 @@ struct D512 {
     }
 };
 
-template <> struct Widths<float, TierAvx512> {
-    using Full = F512;
-};
-template <> struct Widths<double, TierAvx512> {
-    using Full = D512;
-};
+template <> struct Widths<float, TierAvx512> { using Full = F512; };
+template <> struct Widths<double, TierAvx512> { using Full = D512; };
 template <> struct WiderOf<F512> {
     using type = D512;
     static constexpr int kParts = 2;

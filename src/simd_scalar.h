@@ -32,8 +32,7 @@ template <> struct ScalarWidening<float> {
     static ORVEX_INLINE float Narrow(double d) { return static_cast<float>(d); }
 };
 
-template <class Elem>
-struct Scalar : ScalarWidening<Elem> {
+template <class Elem> struct Scalar : ScalarWidening<Elem> {
     using Tier = TierPlain;
     using T = Elem;
     using V = T;
@@ -44,8 +43,7 @@ struct Scalar : ScalarWidening<Elem> {
     static constexpr int kMantissaBits = sizeof(T) == 4 ? 23 : 52;
 
     static ORVEX_INLINE V Load(const T* p) { return *p; }
-    template <bool Aligned>
-    static ORVEX_INLINE void Store(T* p, V v) { *p = v; }
+    template <bool Aligned> static ORVEX_INLINE void Store(T* p, V v) { *p = v; }
 
     static ORVEX_INLINE V Splat(Bits bits) { return AsFloat(bits); }
     static ORVEX_INLINE I SplatI(Bits v) { return v; }
@@ -95,16 +93,11 @@ struct Scalar : ScalarWidening<Elem> {
     static ORVEX_INLINE I AddI(I a, I b) { return a + b; }
     static ORVEX_INLINE I CmpEqI(I a, I b) { return a == b ? ~Bits{0} : Bits{0}; }
     static ORVEX_INLINE M CmpEqIMask(I a, I b) { return a == b; }
-    template <int N>
-    static ORVEX_INLINE I ShlI(I a) { return a << N; }
-    template <int N>
-    static ORVEX_INLINE I ShrI(I a) { return a >> N; }
+    template <int N> static ORVEX_INLINE I ShlI(I a) { return a << N; }
+    template <int N> static ORVEX_INLINE I ShrI(I a) { return a >> N; }
     // Arithmetic shift of each 32-bit half, as the vector widths do.
-    template <int N>
-    static ORVEX_INLINE I SraI32(I a) {
-        const auto sra = [](std::uint32_t h) {
-            return static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> N);
-        };
+    template <int N> static ORVEX_INLINE I SraI32(I a) {
+        const auto sra = [](std::uint32_t h) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> N); };
         if constexpr (sizeof(T) == 4) {
             return sra(a);
         } else {
@@ -127,12 +120,8 @@ struct Scalar : ScalarWidening<Elem> {
 using FScalar = Scalar<float>;
 using DScalar = Scalar<double>;
 
-template <> struct Widths<float, TierPlain> {
-    using Full = FScalar;
-};
-template <> struct Widths<double, TierPlain> {
-    using Full = DScalar;
-};
+template <> struct Widths<float, TierPlain> { using Full = FScalar; };
+template <> struct Widths<double, TierPlain> { using Full = DScalar; };
 template <> struct WiderOf<FScalar> {
     using type = DScalar;
     static constexpr int kParts = 1;

@@ -27,9 +27,9 @@ struct ExpTable {
     double one[2] = {1.0, 1.0};
     double sixth[2] = {0x1.5555555bb5fdbp-3, 0x1.5555555bb5fdbp-3};  // 0x3FC5555555BB5FDB, about 1/6
     double three[2] = {0x1.8000000600dd3p+1, 0x1.8000000600dd3p+1};  // 0x4008000000600DD3, about 3
-    std::uint64_t mantissa[2048] = {};                                // fraction field of 2^(j/2048)
-    double scale = 0x1.71547652b82fep+11;                             // 0x40A71547652B82FE, 2048 / ln 2
-    double invScale = 0x1.62e42fefa39efp-12;                          // 0x3F362E42FEFA39EF, ln 2 / 2048
+    std::uint64_t mantissa[2048] = {};                               // fraction field of 2^(j/2048)
+    double scale = 0x1.71547652b82fep+11;                            // 0x40A71547652B82FE, 2048 / ln 2
+    double invScale = 0x1.62e42fefa39efp-12;                         // 0x3F362E42FEFA39EF, ln 2 / 2048
 
     constexpr ExpTable() {
         for (int j = 0; j < 2048; ++j) mantissa[j] = kExpTableFractions[j];
@@ -43,8 +43,8 @@ inline double TableExpCore(const ExpTable& table, double x) {
     std::memcpy(&dBits, &d, sizeof dBits);
     const std::int32_t k = static_cast<std::int32_t>(static_cast<std::uint32_t>(dBits));
     const std::uint32_t idx = static_cast<std::uint32_t>(k) & 0x7FF;
-    const std::uint64_t exponent =
-        ((static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) + kExpBiasOffset) >> 11) << 52;
+    const std::uint64_t exponent = ((static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) + kExpBiasOffset) >> 11)
+                                   << 52;
     // t = k * ln2/2048 - x, the negated remainder; the subtraction of kExpRound is exact.
     const double t = (d - kExpRound) * table.invScale - x;
     double p = table.three[0] - t;

@@ -41,11 +41,11 @@ template <class T> bool Faults(KernelFn<T> kernel, std::size_t count, std::size_
 template <class T> void CheckRow(const KernelRow& row) {
     for (std::size_t offset : {std::size_t{0}, sizeof(T), std::size_t{16}, std::size_t{24}}) {
         for (std::size_t count : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 33, 64}) {
-            const bool expected = (offset % 32 != 0 && count * sizeof(T) >= 32) ||
-                                  (offset % 16 != 0 && count * sizeof(T) >= 16);
+            const bool expected =
+                (offset % 32 != 0 && count * sizeof(T) >= 32) || (offset % 16 != 0 && count * sizeof(T) >= 16);
             EXPECT_EQ(Faults<T>(Pick<T>(row), count, offset), expected)
-                << row.name << (sizeof(T) == 4 ? " float" : " double") << ", count " << count << ", dst at "
-                << offset << " bytes from a 32-byte boundary";
+                << row.name << (sizeof(T) == 4 ? " float" : " double") << ", count " << count << ", dst at " << offset
+                << " bytes from a 32-byte boundary";
         }
     }
 }

@@ -23,13 +23,9 @@ struct CRow {
 };
 
 // Every function of the registry in every variant, unaligned and aligned.
-#define ORVEX_C_ROW(func, Func_, cInfix, E, aligned, A)                                           \
-    CRow{EFunction::Func_,                                                                        \
-         "orvex_" #func #cInfix "_f32" #aligned,                                                  \
-         &orvex_##func##cInfix##_f32##aligned,                                                    \
-         &NOrvex::Func_<E, A>,                                                                    \
-         "orvex_" #func #cInfix "_f64" #aligned,                                                  \
-         &orvex_##func##cInfix##_f64##aligned,                                                    \
+#define ORVEX_C_ROW(func, Func_, cInfix, E, aligned, A)                                                      \
+    CRow{EFunction::Func_,     "orvex_" #func #cInfix "_f32" #aligned, &orvex_##func##cInfix##_f32##aligned, \
+         &NOrvex::Func_<E, A>, "orvex_" #func #cInfix "_f64" #aligned, &orvex_##func##cInfix##_f64##aligned, \
          &NOrvex::Func_<E, A>},
 #define ORVEX_C_ROWS(Variant, name, E, cInfix, Func_, func) \
     ORVEX_C_ROW(func, Func_, cInfix, E, , false) ORVEX_C_ROW(func, Func_, cInfix, E, _aligned, true)
@@ -37,13 +33,9 @@ struct CRow {
 
 // A named variant's C functions, each the C++ entry point of that name (orvex_exp_precise_f32 and
 // ExpPrecise).
-#define ORVEX_C_NAMED_ROW(Func_, func, Variant, cInfix, ...)                                   \
-    CRow{EFunction::Func_,                                                                    \
-         "orvex_" #func #cInfix "_f32",                                                       \
-         &orvex_##func##cInfix##_f32,                                                         \
-         &NOrvex::Func_##Variant,                                                             \
-         "orvex_" #func #cInfix "_f64",                                                       \
-         &orvex_##func##cInfix##_f64,                                                         \
+#define ORVEX_C_NAMED_ROW(Func_, func, Variant, cInfix, ...)                                  \
+    CRow{EFunction::Func_,        "orvex_" #func #cInfix "_f32", &orvex_##func##cInfix##_f32, \
+         &NOrvex::Func_##Variant, "orvex_" #func #cInfix "_f64", &orvex_##func##cInfix##_f64, \
          &NOrvex::Func_##Variant},
 
 const CRow kRows[] = {ORVEX_FOR_EACH_FUNCTION(ORVEX_C_FUNCTION_ROWS) ORVEX_FOR_EACH_NAMED_KERNEL(ORVEX_C_NAMED_ROW)};

@@ -43,8 +43,8 @@ template <class T> void CheckAllCounts(const KernelRow& row) {
         ASSERT_TRUE(dstRegion.UntouchedOutside(dst, bytes)) << "write outside dst[0, count)";
         ASSERT_TRUE(count == 0 || std::memcmp(src, input.data(), bytes) == 0) << "source modified";
         for (size_t i = 0; i < count; ++i) {
-            ASSERT_EQ(Hex(Bits(dst[i])), Hex(Bits(Single(kernel, input[i])))) << "element " << i << " input "
-                                                                             << Hex(Bits(input[i]));
+            ASSERT_EQ(Hex(Bits(dst[i])), Hex(Bits(Single(kernel, input[i]))))
+                << "element " << i << " input " << Hex(Bits(input[i]));
         }
         // In place, in the same (aligned where needed) destination, gives the same bits.
         const std::vector<T> separate(dst, dst + count);

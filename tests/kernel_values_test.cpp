@@ -72,8 +72,8 @@ template <class T> void CompareWithModel(const KernelRow& row, const std::vector
     for (size_t i = 0; i < input.size(); ++i) {
         const T want = ModelEval(row.function, tier, row.variant, input[i]);
         if (Bits(dst[i]) != Bits(want) && ++mismatches <= 5) {
-            ADD_FAILURE() << row.name << (sizeof(T) == 4 ? " f32(" : " f64(") << Hex(Bits(input[i])) << ") = "
-                          << Hex(Bits(dst[i])) << ", model " << Hex(Bits(want));
+            ADD_FAILURE() << row.name << (sizeof(T) == 4 ? " f32(" : " f64(") << Hex(Bits(input[i]))
+                          << ") = " << Hex(Bits(dst[i])) << ", model " << Hex(Bits(want));
         }
     }
     EXPECT_EQ(mismatches, 0u);

@@ -15,16 +15,16 @@
 namespace {
 
 using NOrvexTest::Bits;
+using NOrvexTest::EFunction;
 using NOrvexTest::F32;
 using NOrvexTest::F64;
-using NOrvexTest::EFunction;
 using NOrvexTest::Hex;
 using NOrvexTest::ModelEval;
 using NOrvexTest::Tier;
 
-using NOrvexTest::EVariant;
 using NOrvex::NRegistry::Info;
 using NOrvex::NRegistry::kVariants;
+using NOrvexTest::EVariant;
 
 constexpr Tier kTiers[2] = {Tier::Avx, Tier::Avx2};
 
@@ -90,26 +90,19 @@ TEST(Model, FusedMulAddIsCorrectlyRounded) {
         const double b = std::ldexp(unit(rng), eb);
         double c;
         switch (rng() % 4) {
-        case 0:
-            c = -(a * b) * (1.0 + std::ldexp(unit(rng), -static_cast<int>(rng() % 60)));
-            break;
-        case 1:
-            c = std::ldexp(unit(rng), ea + eb + static_cast<int>(rng() % 120) - 60);
-            break;
-        case 2:
-            c = -(a * b);
-            break;
-        default:
-            c = std::ldexp(unit(rng), static_cast<int>(rng() % 100) - 1074 + 40);
-            break;
+            case 0: c = -(a * b) * (1.0 + std::ldexp(unit(rng), -static_cast<int>(rng() % 60))); break;
+            case 1: c = std::ldexp(unit(rng), ea + eb + static_cast<int>(rng() % 120) - 60); break;
+            case 2: c = -(a * b); break;
+            default: c = std::ldexp(unit(rng), static_cast<int>(rng() % 100) - 1074 + 40); break;
         }
         ASSERT_EQ(Hex(Bits(NOrvexTest::FusedMulAdd(a, b, c))), Hex(Bits(std::fma(a, b, c))))
             << Hex(Bits(a)) << " " << Hex(Bits(b)) << " " << Hex(Bits(c));
 
         const float af = static_cast<float>(std::ldexp(unit(rng), ea % 70));
         const float bf = static_cast<float>(std::ldexp(unit(rng), eb % 70));
-        const float cf = (i & 1) != 0 ? -(af * bf) * static_cast<float>(1.0 + std::ldexp(unit(rng), -static_cast<int>(rng() % 30)))
-                                      : static_cast<float>(std::ldexp(unit(rng), (ea + eb) % 140));
+        const float cf =
+            (i & 1) != 0 ? -(af * bf) * static_cast<float>(1.0 + std::ldexp(unit(rng), -static_cast<int>(rng() % 30)))
+                         : static_cast<float>(std::ldexp(unit(rng), (ea + eb) % 140));
         ASSERT_EQ(Hex(Bits(NOrvexTest::FusedMulAdd(af, bf, cf))), Hex(Bits(std::fma(af, bf, cf))))
             << Hex(Bits(af)) << " " << Hex(Bits(bf)) << " " << Hex(Bits(cf));
     }
@@ -142,22 +135,18 @@ struct AccuracyCase {
     bool isDouble;
     EVariant variant;
     Sample sample;
-    double lo, hi;    // for Sample::Uniform
-    bool relative;    // else absolute
+    double lo, hi;  // for Sample::Uniform
+    bool relative;  // else absolute
     double bound;
     const char* what;
 };
 
 double Reference(EFunction f, double x) {
     switch (f) {
-    case EFunction::Exp:
-        return std::exp(x);
-    case EFunction::Log:
-        return std::log(x);
-    case EFunction::Sigmoid:
-        return 1.0 / (1.0 + std::exp(-x));
-    case EFunction::Tanh:
-        return std::tanh(x);
+        case EFunction::Exp: return std::exp(x);
+        case EFunction::Log: return std::log(x);
+        case EFunction::Sigmoid: return 1.0 / (1.0 + std::exp(-x));
+        case EFunction::Tanh: return std::tanh(x);
     }
     return 0;
 }
@@ -170,8 +159,9 @@ double MaxError(const AccuracyCase& c, Tier tier, std::size_t n) {
         double x;
         double y;
         if (c.isDouble) {
-            x = c.sample == Sample::Uniform ? uniform(rng)
-                                            : F64(0x0010000000000000ull + rng() % (0x7FEFFFFFFFFFFFFFull - 0x0010000000000000ull));
+            x = c.sample == Sample::Uniform
+                    ? uniform(rng)
+                    : F64(0x0010000000000000ull + rng() % (0x7FEFFFFFFFFFFFFFull - 0x0010000000000000ull));
             y = ModelEval(c.func, tier, c.variant, x);
         } else {
             const float xf = c.sample == Sample::Uniform
@@ -269,7 +259,8 @@ TEST(Model, TanhNearZeroIsQuantised) {
                 const float yf = ModelEval(EFunction::Tanh, tier, variant, static_cast<float>(x));
                 const double yd = ModelEval(EFunction::Tanh, tier, variant, x);
                 if (std::fabs(yf) < 0.5f) {
-                    ASSERT_EQ(std::ldexp(static_cast<double>(yf), 24), std::floor(std::ldexp(static_cast<double>(yf), 24)));
+                    ASSERT_EQ(std::ldexp(static_cast<double>(yf), 24),
+                              std::floor(std::ldexp(static_cast<double>(yf), 24)));
                 }
                 if (std::fabs(yd) < 0.5) {
                     ASSERT_EQ(std::ldexp(yd, 53), std::floor(std::ldexp(yd, 53)));

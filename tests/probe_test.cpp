@@ -54,7 +54,8 @@ const ProbeCase kProbeCases[] = {
     {"AVX-512 F only", 13, kAllLeaf1, kXcr0All, kLeaf7EbxAvx2 | kLeaf7EbxAvx512F, true, true, true, false},
     {"AVX-512 without AVX2", 13, kAllLeaf1, kXcr0All, kLeaf7EbxAvx512, true, true, false, false},
     {"AVX-512 without FMA", 13, kLeaf1EcxOsxsave | kLeaf1EcxAvx, kXcr0All, kAll7, true, true, false, false},
-    {"AVX-512 without OSXSAVE: XGETBV must not run", 13, kLeaf1EcxAvx | kLeaf1EcxFma, kXcr0All, kAll7, false, false, false, false},
+    {"AVX-512 without OSXSAVE: XGETBV must not run", 13, kLeaf1EcxAvx | kLeaf1EcxFma, kXcr0All, kAll7, false, false,
+     false, false},
 };
 
 TEST(ProbeDecision, TableOfProcessors) {

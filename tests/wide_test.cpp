@@ -64,7 +64,8 @@ std::vector<float> Inputs(std::size_t count, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<float> v(count);
     for (std::size_t i = 0; i < count; ++i) {
-        v[i] = i % 5 == 3 ? FromBits(specials[(i / 5) % std::size(specials)]) : FromBits(static_cast<std::uint32_t>(rng()));
+        v[i] = i % 5 == 3 ? FromBits(specials[(i / 5) % std::size(specials)])
+                          : FromBits(static_cast<std::uint32_t>(rng()));
     }
     return v;
 }
@@ -93,7 +94,8 @@ TEST_P(WideSeam, EveryCountMatchesTheScalarDoubleComputation) {
         fn(src, count, dst);
         ASSERT_TRUE(dstRegion.UntouchedOutside(dst, bytes)) << "write outside dst[0, count)";
         for (std::size_t i = 0; i < count; ++i) {
-            ASSERT_EQ(Bits(dst[i]), Bits(Reference(input[i]))) << "element " << i << " input 0x" << std::hex << Bits(input[i]);
+            ASSERT_EQ(Bits(dst[i]), Bits(Reference(input[i])))
+                << "element " << i << " input 0x" << std::hex << Bits(input[i]);
         }
     }
 }

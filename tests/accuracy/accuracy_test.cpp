@@ -20,7 +20,6 @@ namespace {
 
 using namespace NOrvex;
 
-
 // ---- Running a program ----
 
 using NOrvexTest::ProgramRun;
@@ -37,9 +36,7 @@ ProgramRun Accuracy(const std::vector<std::string>& args, std::vector<std::strin
 
 template <class T> using Kernel = void (*)(const T*, std::size_t, T*);
 
-template <class T> struct Kernels {
-    Kernel<T> exp, log, sigm, tanh;
-};
+template <class T> struct Kernels { Kernel<T> exp, log, sigm, tanh; };
 
 struct Tier {
     const char* arch;
@@ -50,15 +47,24 @@ struct Tier {
 };
 
 template <bool E> Tier Avx2Tier() {
-    return {"avx2", E, HaveAvx2(), {ExpAvx2<E, false>, LogAvx2<E, false>, SigmoidAvx2<E, false>, TanhAvx2<E, false>},
+    return {"avx2",
+            E,
+            HaveAvx2(),
+            {ExpAvx2<E, false>, LogAvx2<E, false>, SigmoidAvx2<E, false>, TanhAvx2<E, false>},
             {ExpAvx2<E, false>, LogAvx2<E, false>, SigmoidAvx2<E, false>, TanhAvx2<E, false>}};
 }
 template <bool E> Tier AvxTier() {
-    return {"avx", E, HaveAvx(), {ExpAvx<E, false>, LogAvx<E, false>, SigmoidAvx<E, false>, TanhAvx<E, false>},
+    return {"avx",
+            E,
+            HaveAvx(),
+            {ExpAvx<E, false>, LogAvx<E, false>, SigmoidAvx<E, false>, TanhAvx<E, false>},
             {ExpAvx<E, false>, LogAvx<E, false>, SigmoidAvx<E, false>, TanhAvx<E, false>}};
 }
 Tier PlainTier(bool exact) {
-    return {"plain", exact, true, {ExpPlain, LogPlain, SigmoidPlain, TanhPlain},
+    return {"plain",
+            exact,
+            true,
+            {ExpPlain, LogPlain, SigmoidPlain, TanhPlain},
             {ExpPlain, LogPlain, SigmoidPlain, TanhPlain}};
 }
 
@@ -98,7 +104,8 @@ __attribute__((noinline)) std::string Table(const std::string& func, Kernel<T> k
     std::string table = "input\ttrue\tapprox\n";
     double maxError = 0.0;
     for (double p : points) {
-        const T x = func == "log" ? static_cast<T>(std::exp(static_cast<double>(static_cast<T>(p)))) : static_cast<T>(p);
+        const T x =
+            func == "log" ? static_cast<T>(std::exp(static_cast<double>(static_cast<T>(p)))) : static_cast<T>(p);
         const double wide = x;
         const double ref = func == "exp"    ? std::exp(wide)
                            : func == "log"  ? std::log(wide)
@@ -180,10 +187,8 @@ TEST(AccuracyTool, CommandLineSyntaxIsTclaps) {
         const char* errPart;
     };
     const Case cases[] = {
-        {{}, "Required argument missing: func"},
-        {{"--arch", "plain"}, "Required argument missing: func"},
-        {{"--func", "exp", "--count", "many"}, "count"},
-        {{"--func", "exp", "--min", "low"}, "min"},
+        {{}, "Required argument missing: func"},         {{"--arch", "plain"}, "Required argument missing: func"},
+        {{"--func", "exp", "--count", "many"}, "count"}, {{"--func", "exp", "--min", "low"}, "min"},
         {{"--func", "exp", "--bogus"}, "--bogus"},
     };
     for (const Case& c : cases) {
@@ -200,14 +205,14 @@ TEST(AccuracyTool, HelpAndVersion) {
     const ProgramRun help = Accuracy({"--help"});
     EXPECT_EQ(help.status, 0) << help;
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"Compute <count> values of a <func> in [<min>, <max>] interval",
-                             "--func <exp|log|sigm|tanh>", "exp or log or sigm or tanh", "--min <FLOAT>",
-                             "Lower boundary of an interval, default is -100.0", "--max <FLOAT>",
-                             "Upper boundary of an interval, default is 100.0", "-c <N>,  --count <N>",
-                             "Number of values to compute, default is 1000", "--arch <plain|avx|avx2>",
-                             "Target archicture: plain or avx or avx2, default is avx2", "--exact",
-                             "Use exact version (slower)", "--nodenorm", "Don't honor denormals", "--double",
-                             "Use double precision, single precision is used by default", "[--print]"}) {
+    for (const char* part :
+         {"Compute <count> values of a <func> in [<min>, <max>] interval", "--func <exp|log|sigm|tanh>",
+          "exp or log or sigm or tanh", "--min <FLOAT>", "Lower boundary of an interval, default is -100.0",
+          "--max <FLOAT>", "Upper boundary of an interval, default is 100.0", "-c <N>,  --count <N>",
+          "Number of values to compute, default is 1000", "--arch <plain|avx|avx2>",
+          "Target archicture: plain or avx or avx2, default is avx2", "--exact", "Use exact version (slower)",
+          "--nodenorm", "Don't honor denormals", "--double",
+          "Use double precision, single precision is used by default", "[--print]"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help;
     }
 
@@ -344,19 +349,19 @@ TEST(AccuracyTool, RefusesCountsAndIntervalsThatMeasureNothing) {
         EXPECT_EQ(o.err, "") << o;
         EXPECT_EQ(o.out.rfind("Maximum relative error: ", 0), 0u) << o;
     }
-    const ProgramRun two = Accuracy({"--func", "tanh", "--arch", "plain", "--min", "0", "--max", "3e38", "--count",
-                                     "1", "--print"});
+    const ProgramRun two =
+        Accuracy({"--func", "tanh", "--arch", "plain", "--min", "0", "--max", "3e38", "--count", "1", "--print"});
     EXPECT_EQ(two.out, Table<float>("tanh", TanhPlain, {0.0, 3e38f})) << two;
 }
 
 TEST(AccuracyTool, MinEqualToMaxRepeatsThePoint) {
     for (const char* func : kFuncs) {
         SCOPED_TRACE(func);
-        const ProgramRun f = Accuracy({"--func", func, "--arch", "plain", "--min", "0.3", "--max", "0.3", "-c", "3",
-                                    "--print"});
+        const ProgramRun f =
+            Accuracy({"--func", func, "--arch", "plain", "--min", "0.3", "--max", "0.3", "-c", "3", "--print"});
         EXPECT_EQ(f.out, Table<float>(func, KernelOf(PlainTier(false).f, func), {0.3f, 0.3f, 0.3f, 0.3f})) << f;
-        const ProgramRun d = Accuracy({"--func", func, "--arch", "plain", "--min", "0.3", "--max", "0.3", "-c", "3",
-                                    "--print", "--double"});
+        const ProgramRun d = Accuracy(
+            {"--func", func, "--arch", "plain", "--min", "0.3", "--max", "0.3", "-c", "3", "--print", "--double"});
         // p is the float 0.3 widened, not the double 0.3.
         const double p = 0.3f;
         EXPECT_EQ(d.out, Table<double>(func, KernelOf(PlainTier(false).d, func), {p, p, p, p})) << d;
@@ -409,8 +414,8 @@ TEST(AccuracyTool, NodenormFlushesTheToolsArithmetic) {
 
     // In double the reference exp(-730) is a subnormal that only flush-to-zero removes: the table
     // prints it from its bits, while denormals-are-zero alone would already zero the error.
-    const std::vector<std::string> deep{"--func", "exp", "--arch", "plain", "--double", "--min", "-730",
-                                        "--max", "-730", "-c", "1", "--print"};
+    const std::vector<std::string> deep{"--func", "exp",   "--arch", "plain", "--double", "--min",
+                                        "-730",   "--max", "-730",   "-c",    "1",        "--print"};
     const ProgramRun deepKept = Accuracy(deep);
     EXPECT_EQ(deepKept.out, Table<double>("exp", ExpPlain, {-730.0, -730.0})) << deepKept;
     EXPECT_EQ(LineOf(deepKept.out, 1).rfind("-730\t9.22632e-318\t0\t", 0), 0u) << deepKept;
@@ -419,8 +424,8 @@ TEST(AccuracyTool, NodenormFlushesTheToolsArithmetic) {
         << deepFlushed;
 
     // Denormals-are-zero in the point formula: the subnormal float --min widens to 0.
-    const std::vector<std::string> tiny{"--func", "tanh", "--arch", "plain", "--double", "--min", "1e-40",
-                                        "--max", "1e-40", "-c", "1", "--print"};
+    const std::vector<std::string> tiny{"--func", "tanh",  "--arch", "plain", "--double", "--min",
+                                        "1e-40",  "--max", "1e-40",  "-c",    "1",        "--print"};
     const double p = 1e-40f;
     const ProgramRun kept = Accuracy(tiny);
     EXPECT_EQ(kept.out, Table<double>("tanh", TanhPlain, {p, p})) << kept;
@@ -472,9 +477,7 @@ TEST(AccuracyEmulated, SandyBridge) {
 #endif
 
 #ifdef ORVEX_QEMU_NEHALEM_ARGV
-TEST(AccuracyEmulated, Nehalem) {
-    CheckEmulated({ORVEX_QEMU_NEHALEM_ARGV}, false);
-}
+TEST(AccuracyEmulated, Nehalem) { CheckEmulated({ORVEX_QEMU_NEHALEM_ARGV}, false); }
 #endif
 
 #endif

@@ -132,7 +132,9 @@ TEST(BadInput, Bench) {
         // The valid extremes next to them run and end.
         {{"--vecs", "0"}, Expect::Run, ""},
         {{"--vecs", "2", "--size", "0", "--iters", "0", "--func", "log"}, Expect::Run, ""},
-        {{"--vecs", "3", "--size", "7", "--iters", "1", "--alignment", "24", "--double", "--nodenorm"}, Expect::Run, ""},
+        {{"--vecs", "3", "--size", "7", "--iters", "1", "--alignment", "24", "--double", "--nodenorm"},
+         Expect::Run,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -239,7 +241,8 @@ TEST(BadInput, OutputThatCannotBeWritten) {
 
 TEST(BadInput, Accuracy) {
     const std::string arch = "requirement arch == \"plain\" || arch == \"avx2\" || arch == \"avx\" failed";
-    const std::string func = "requirement func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\" failed";
+    const std::string func =
+        "requirement func == \"exp\" || func == \"log\" || func == \"sigm\" || func == \"tanh\" failed";
     const std::vector<Case> cases = {
         // Negative counts: a stream would wrap -1 to 2^64 - 1 and report an error of 0 for no point.
         {{"--func", "exp", "--count", "-1"}, Expect::Tclap, ""},
@@ -272,18 +275,24 @@ TEST(BadInput, Accuracy) {
         {{"--func", "cosh", "--arch", "avx3"}, Expect::Own, arch},
         // Counts and intervals that would measure nothing: the largest count wraps count + 1 to no
         // point, 0 gives one NaN point, and the step overflows the float range.
-        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"}, Expect::Own,
+        {{"--func", "exp", "--arch", "plain", "--count", kLargest, "--print"},
+         Expect::Own,
          "requirement count < 18446744073709551615 failed"},
         {{"--func", "log", "--arch", "plain", "--count", "0", "--print"}, Expect::Own, "requirement count >= 1 failed"},
         {{"--func", "tanh", "--arch", "plain", "--min", "-3.4e38", "--max", "3.4e38", "--count", "4", "--print"},
-         Expect::Own, "requirement count * (max - min) finite in float failed"},
+         Expect::Own,
+         "requirement count * (max - min) finite in float failed"},
         // The valid extremes next to them run and end.
         {{"--func", "log", "--arch", "plain", "--count", "1", "--print"}, Expect::Run, ""},
         {{"--func", "tanh", "--arch", "plain", "--min", "-1.7e38", "--max", "1.7e38", "--count", "1", "--print"},
-         Expect::Run, ""},
-        {{"--func", "sigm", "--arch", "plain", "--min", "5", "--max", "-5", "--count", "3", "--double"}, Expect::Run, ""},
+         Expect::Run,
+         ""},
+        {{"--func", "sigm", "--arch", "plain", "--min", "5", "--max", "-5", "--count", "3", "--double"},
+         Expect::Run,
+         ""},
         {{"--func", "exp", "--arch", "plain", "--min", "1e-50", "--max", "1e-50", "--count", "2", "--nodenorm"},
-         Expect::Run, ""},
+         Expect::Run,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -27,13 +27,13 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // FmathExp (float) results, worked out by hand from the table algorithm.
-constexpr std::uint32_t kExpOf88 = 0x7EF882B4;     // 1.6516360e38
-constexpr std::uint32_t kExpOfM88 = 0x0003DE8A;    // 3.5533846e-40, a subnormal
-constexpr std::uint32_t kExpOf1 = 0x402DF855;      // 2.71828198
-constexpr std::uint32_t kExpOfM1 = 0x3EBC5AB1;     // 0.367879421
-constexpr std::uint32_t kExpOfHalf = 0x3FD3094C;   // 1.64872122
-constexpr std::uint32_t kExpOf10 = 0x46AC14EF;     // 22026.4668
-constexpr std::uint32_t kExpOfM875 = 0x0059700C;   // 8.2135540e-39 (-87.5, below the float normals)
+constexpr std::uint32_t kExpOf88 = 0x7EF882B4;    // 1.6516360e38
+constexpr std::uint32_t kExpOfM88 = 0x0003DE8A;   // 3.5533846e-40, a subnormal
+constexpr std::uint32_t kExpOf1 = 0x402DF855;     // 2.71828198
+constexpr std::uint32_t kExpOfM1 = 0x3EBC5AB1;    // 0.367879421
+constexpr std::uint32_t kExpOfHalf = 0x3FD3094C;  // 1.64872122
+constexpr std::uint32_t kExpOf10 = 0x46AC14EF;    // 22026.4668
+constexpr std::uint32_t kExpOfM875 = 0x0059700C;  // 8.2135540e-39 (-87.5, below the float normals)
 
 struct BlockCase {
     const char* what;
@@ -44,10 +44,12 @@ struct BlockCase {
 TEST(FmathExpFloat, BlocksAndTheWholeBlockClamp) {
     const BlockCase cases[] = {
         {"in range: no clamp", {1.0f, -1.0f, 0.5f, 0.0f}, {kExpOf1, kExpOfM1, kExpOfHalf, 0x3F800000}},
-        {"below -88 but not beyond it: no clamp", {-87.5f, 10.0f, 1.0f, 0.5f},
+        {"below -88 but not beyond it: no clamp",
+         {-87.5f, 10.0f, 1.0f, 0.5f},
          {kExpOfM875, kExpOf10, kExpOf1, kExpOfHalf}},
         {"exactly +-88 is not beyond", {88.0f, -88.0f, 1.0f, 10.0f}, {kExpOf88, kExpOfM88, kExpOf1, kExpOf10}},
-        {"100 clamps to 88, the other lanes are untouched", {100.0f, 1.0f, 0.5f, 10.0f},
+        {"100 clamps to 88, the other lanes are untouched",
+         {100.0f, 1.0f, 0.5f, 10.0f},
          {kExpOf88, kExpOf1, kExpOfHalf, kExpOf10}},
         {"88.5 in the last lane", {1.0f, -1.0f, 10.0f, 88.5f}, {kExpOf1, kExpOfM1, kExpOf10, kExpOf88}},
         {"-100 clamps to -88", {-1.0f, -100.0f, 0.0f, 1.0f}, {kExpOfM1, kExpOfM88, 0x3F800000, kExpOf1}},

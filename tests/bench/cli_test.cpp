@@ -32,7 +32,8 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 // Runs wrapper + bench + args.
-ProgramRun RunBench(const std::vector<std::string>& wrapper, const std::vector<std::string>& args, int timeoutSeconds = 120) {
+ProgramRun RunBench(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                    int timeoutSeconds = 120) {
     std::vector<std::string> command = wrapper;
     command.push_back(ORVEX_BENCH_PATH);
     command.insert(command.end(), args.begin(), args.end());
@@ -119,9 +120,11 @@ struct Request {
     std::vector<std::string> extra;
 
     std::vector<std::string> Args() const {
-        std::vector<std::string> args = {"--func", func, "--vecs", std::to_string(vecs), "--iters",
-                                         std::to_string(iters), "--size", std::to_string(size), "--alignment",
-                                         std::to_string(alignment)};
+        std::vector<std::string> args = {"--func",      func,
+                                         "--vecs",      std::to_string(vecs),
+                                         "--iters",     std::to_string(iters),
+                                         "--size",      std::to_string(size),
+                                         "--alignment", std::to_string(alignment)};
         if (isDouble) {
             args.push_back("--double");
         }
@@ -143,9 +146,10 @@ struct ExpectedRow {
 std::vector<ExpectedRow> ExpectedRows(const Request& r, bool avx2) {
     std::vector<ExpectedRow> rows;
     for (const RowSpec& wanted : RowTables().at(r.func)) {
-        const bool shown = wanted.cond == ECond::Always ||
-                           (wanted.cond == ECond::FmathExp && r.size % 4 == 0 && (r.alignment == 0 || r.alignment == 16)) ||
-                           (wanted.cond == ECond::FmathLog && r.size % 4 == 0) || (wanted.cond == ECond::Avx2 && avx2);
+        const bool shown =
+            wanted.cond == ECond::Always ||
+            (wanted.cond == ECond::FmathExp && r.size % 4 == 0 && (r.alignment == 0 || r.alignment == 16)) ||
+            (wanted.cond == ECond::FmathLog && r.size % 4 == 0) || (wanted.cond == ECond::Avx2 && avx2);
         if (!shown) {
             continue;
         }
@@ -157,7 +161,8 @@ std::vector<ExpectedRow> ExpectedRows(const Request& r, bool avx2) {
 
 // Checks the whole standard error of a completed run: the head lines exactly, then one line
 // per row with its label and a time or "no tries".
-void ExpectReport(const ProgramRun& outcome, const std::vector<std::string>& head, const std::vector<ExpectedRow>& rows) {
+void ExpectReport(const ProgramRun& outcome, const std::vector<std::string>& head,
+                  const std::vector<ExpectedRow>& rows) {
     ASSERT_FALSE(outcome.timedOut);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
@@ -243,9 +248,9 @@ TEST_F(BenchProgram, RowsLeftOutByTheirConditions) {
         std::uint64_t size;
         std::uint64_t alignment;
     } cases[] = {
-        {"exp", false, 160, 4},  {"exp", false, 8, 16},  {"exp", false, 160, 8},  {"exp", false, 162, 0},
-        {"exp", true, 160, 16},  {"exp", true, 160, 8},  {"exp", true, 6, 0},     {"log", false, 162, 0},
-        {"log", false, 160, 4},  {"log", true, 6, 24},   {"log", true, 12, 8},    {"sigm", false, 5, 12},
+        {"exp", false, 160, 4}, {"exp", false, 8, 16}, {"exp", false, 160, 8}, {"exp", false, 162, 0},
+        {"exp", true, 160, 16}, {"exp", true, 160, 8}, {"exp", true, 6, 0},    {"log", false, 162, 0},
+        {"log", false, 160, 4}, {"log", true, 6, 24},  {"log", true, 12, 8},   {"sigm", false, 5, 12},
         {"tanh", true, 7, 16},
     };
     for (const auto& c : cases) {
@@ -346,10 +351,12 @@ TEST_F(BenchProgram, BuffersThatCannotExistAreRefusedBeforeAnyTiming) {
           "cannot allocate the buffers: 2 x 4000000000 buffers of 4000000000" + overflow},
          1},
         {{"--vecs", "1", "--size", "2305843009213693952"},
-         {DataLine(2305843009213693952, 1, 5), "cannot allocate the buffers: 2 x 1 buffers of 2305843009213693952" + overflow},
+         {DataLine(2305843009213693952, 1, 5),
+          "cannot allocate the buffers: 2 x 1 buffers of 2305843009213693952" + overflow},
          1},
         {{"--vecs", "1", "--size", "4611686018427387904", "--double"},
-         {DataLine(4611686018427387904, 1, 5), "cannot allocate the buffers: 2 x 1 buffers of 4611686018427387904" + overflow},
+         {DataLine(4611686018427387904, 1, 5),
+          "cannot allocate the buffers: 2 x 1 buffers of 4611686018427387904" + overflow},
          1},
         {{"--vecs", "18446744073709551615"},
          {DataLine(160, 18446744073709551615u, 5),
@@ -367,10 +374,10 @@ TEST_F(BenchProgram, CommandLineAnswersAreTclaps) {
     const ProgramRun help = RunBench({}, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(Lines(help.err), NativeHead());
-    for (const char* text :
-         {"orvex library benchmark: compare various implementations of a <func>", "--func <exp|log|sigm|tanh>",
-          "The function to test, default is exp", "--vecs <N>", "Number of vectors in the test, default 500000",
-          "--iters <N>", "--size <N>", "--alignment <Offset>", "--nodenorm", "--double", "dafault is single precision"}) {
+    for (const char* text : {"orvex library benchmark: compare various implementations of a <func>",
+                             "--func <exp|log|sigm|tanh>", "The function to test, default is exp", "--vecs <N>",
+                             "Number of vectors in the test, default 500000", "--iters <N>", "--size <N>",
+                             "--alignment <Offset>", "--nodenorm", "--double", "dafault is single precision"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
     const ProgramRun version = RunBench({}, {"--version"});
@@ -415,7 +422,8 @@ TEST(BenchEmulated, AvxOnlyProcessorLeavesOutTheAvx2Rows) {
             ExpectRun(qemu, false, r);
         }
     }
-    ExpectFailure(qemu, {kAvx2Message}, {{"--func", "cosh"}, {"requirement isExp || isLog || isSigm || isTanh failed"}, 1});
+    ExpectFailure(qemu, {kAvx2Message},
+                  {{"--func", "cosh"}, {"requirement isExp || isLog || isSigm || isTanh failed"}, 1});
     const ProgramRun help = RunBench(qemu, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, std::string(kAvx2Message) + "\n") << "the message comes before TCLAP's text";
@@ -427,9 +435,12 @@ TEST(BenchEmulated, ProcessorWithoutAvxOnlyGetsTheMessage) {
     if (qemu.empty()) {
         GTEST_SKIP() << "no qemu-x86_64 in this build";
     }
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--help"}, {"--version"}, {"--func", "log", "--vecs", "2"}, {"--bogus"},
-          {"--func", "cosh"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--help"},
+                                                 {"--version"},
+                                                 {"--func", "log", "--vecs", "2"},
+                                                 {"--bogus"},
+                                                 {"--func", "cosh"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ProgramRun outcome = RunBench(qemu, args);
         EXPECT_EQ(outcome.status, 255);

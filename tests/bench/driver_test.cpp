@@ -74,16 +74,10 @@ template <class T> std::vector<T> ExpectedInputs(EFunction function, size_t coun
         }
         const T v = static_cast<T>(u * 100.0 - 50.0);
         switch (function) {
-        case EFunction::Exp:
-            values.push_back(v);
-            break;
-        case EFunction::Log:
-            values.push_back(static_cast<T>(std::exp(static_cast<double>(v))));
-            break;
-        case EFunction::Sigmoid:
-        case EFunction::Tanh:
-            values.push_back(v / T(10));
-            break;
+            case EFunction::Exp: values.push_back(v); break;
+            case EFunction::Log: values.push_back(static_cast<T>(std::exp(static_cast<double>(v)))); break;
+            case EFunction::Sigmoid:
+            case EFunction::Tanh: values.push_back(v / T(10)); break;
         }
     }
     return values;
@@ -129,10 +123,8 @@ TEST(BenchBuffers, ByteCountsAndTheirOverflow) {
         std::uint64_t size;
         std::size_t elementSize;
     } overflowing[] = {
-        {"size * sizeof(T)", 1, std::uint64_t{1} << 62, 4},
-        {"+ 32 spare bytes", 1, (kMax64 - 16) / 8, 8},
-        {"times the vectors", 4000000000, 4000000000, 4},
-        {"two lists", std::uint64_t{1} << 56, 16, 4},
+        {"size * sizeof(T)", 1, std::uint64_t{1} << 62, 4}, {"+ 32 spare bytes", 1, (kMax64 - 16) / 8, 8},
+        {"times the vectors", 4000000000, 4000000000, 4},   {"two lists", std::uint64_t{1} << 56, 16, 4},
         {"-1 read as an unsigned count", kMax64, 160, 4},
     };
     for (const auto& c : overflowing) {

@@ -108,7 +108,8 @@ template <class T> void Check(const Case<T>& c, const std::uint8_t* values, std:
 
     kernel(src, c.count, dst);
 
-    if (!c.inPlace && (!srcRegion.UntouchedOutside(src, bytes) || (bytes != 0 && std::memcmp(src, input.data(), bytes) != 0))) {
+    if (!c.inPlace &&
+        (!srcRegion.UntouchedOutside(src, bytes) || (bytes != 0 && std::memcmp(src, input.data(), bytes) != 0))) {
         Fail(row, isDouble, c.count, "the source or the bytes around it changed");
     }
     if (!(c.inPlace ? srcRegion : dstRegion).UntouchedOutside(dst, bytes)) {

@@ -42,14 +42,14 @@ static void Print64(const char* name, void (*fn)(const double*, size_t, double*)
     printf("\n");
 }
 
-#define PRINT_FUNC(func)                                                                          \
-    Print32("orvex_" #func "_f32", orvex_##func##_f32);                                            \
-    Print32("orvex_" #func "_f32_aligned", orvex_##func##_f32_aligned);                            \
-    Print32("orvex_" #func "_exact_f32", orvex_##func##_exact_f32);                                \
-    Print32("orvex_" #func "_exact_f32_aligned", orvex_##func##_exact_f32_aligned);                \
-    Print64("orvex_" #func "_f64", orvex_##func##_f64);                                            \
-    Print64("orvex_" #func "_f64_aligned", orvex_##func##_f64_aligned);                            \
-    Print64("orvex_" #func "_exact_f64", orvex_##func##_exact_f64);                                \
+#define PRINT_FUNC(func)                                                            \
+    Print32("orvex_" #func "_f32", orvex_##func##_f32);                             \
+    Print32("orvex_" #func "_f32_aligned", orvex_##func##_f32_aligned);             \
+    Print32("orvex_" #func "_exact_f32", orvex_##func##_exact_f32);                 \
+    Print32("orvex_" #func "_exact_f32_aligned", orvex_##func##_exact_f32_aligned); \
+    Print64("orvex_" #func "_f64", orvex_##func##_f64);                             \
+    Print64("orvex_" #func "_f64_aligned", orvex_##func##_f64_aligned);             \
+    Print64("orvex_" #func "_exact_f64", orvex_##func##_exact_f64);                 \
     Print64("orvex_" #func "_exact_f64_aligned", orvex_##func##_exact_f64_aligned)
 
 int main(void) {

@@ -37,14 +37,14 @@ template <class T> void Print(const char* name, Fn<T> fn) {
     std::printf("\n");
 }
 
-#define PRINT_FUNC(func, Func)                                                                     \
-    Print("orvex_" #func "_f32", Fn<float>(NOrvex::Func<false, false>));                          \
-    Print("orvex_" #func "_f32_aligned", Fn<float>(NOrvex::Func<false, true>));                   \
-    Print("orvex_" #func "_exact_f32", Fn<float>(NOrvex::Func<true, false>));                     \
-    Print("orvex_" #func "_exact_f32_aligned", Fn<float>(NOrvex::Func<true, true>));              \
-    Print("orvex_" #func "_f64", Fn<double>(NOrvex::Func<false, false>));                         \
-    Print("orvex_" #func "_f64_aligned", Fn<double>(NOrvex::Func<false, true>));                  \
-    Print("orvex_" #func "_exact_f64", Fn<double>(NOrvex::Func<true, false>));                    \
+#define PRINT_FUNC(func, Func)                                                       \
+    Print("orvex_" #func "_f32", Fn<float>(NOrvex::Func<false, false>));             \
+    Print("orvex_" #func "_f32_aligned", Fn<float>(NOrvex::Func<false, true>));      \
+    Print("orvex_" #func "_exact_f32", Fn<float>(NOrvex::Func<true, false>));        \
+    Print("orvex_" #func "_exact_f32_aligned", Fn<float>(NOrvex::Func<true, true>)); \
+    Print("orvex_" #func "_f64", Fn<double>(NOrvex::Func<false, false>));            \
+    Print("orvex_" #func "_f64_aligned", Fn<double>(NOrvex::Func<false, true>));     \
+    Print("orvex_" #func "_exact_f64", Fn<double>(NOrvex::Func<true, false>));       \
     Print("orvex_" #func "_exact_f64_aligned", Fn<double>(NOrvex::Func<true, true>))
 
 }  // namespace

@@ -2,6 +2,4 @@
    plugin: loader.c loads it with dlopen and calls it. */
 #include <orvex/orvex_c.h>
 
-void PluginSigmoid(const float* src, size_t count, float* dst) {
-    orvex_sigmoid_f32(src, count, dst);
-}
+void PluginSigmoid(const float* src, size_t count, float* dst) { orvex_sigmoid_f32(src, count, dst); }

@@ -48,11 +48,11 @@ const std::vector<TWrapper>& Wrappers() {
 // Inputs of known value for each function, spread over a vector body and its tail: 21 elements.
 std::vector<float> Inputs(const TWrapper& w) {
     if (w.Exact == &Log) {
-        return {1.0f, 2.0f, 0.5f, 2.718281828f, 10.0f, 1e-30f, 1e30f, 3.0f, 0.1f, 7.5f, 1e-3f,
-                123.25f, 0.9f, 1.1f, 4096.0f, 0.25f, 64.0f, 1e10f, 1e-10f, 5.0f, 0.75f};
+        return {1.0f,    2.0f, 0.5f, 2.718281828f, 10.0f, 1e-30f, 1e30f, 3.0f,   0.1f, 7.5f, 1e-3f,
+                123.25f, 0.9f, 1.1f, 4096.0f,      0.25f, 64.0f,  1e10f, 1e-10f, 5.0f, 0.75f};
     }
-    return {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 2.0f, -2.0f, 3.0f, -3.0f, 5.0f, -5.0f,
-            0.125f, -0.125f, 10.0f, -10.0f, 1.5f, -1.5f, 7.0f, -7.0f, 0.75f, -0.75f};
+    return {0.0f,   1.0f,    -1.0f, 0.5f,   -0.5f, 2.0f,  -2.0f, 3.0f,  -3.0f, 5.0f,  -5.0f,
+            0.125f, -0.125f, 10.0f, -10.0f, 1.5f,  -1.5f, 7.0f,  -7.0f, 0.75f, -0.75f};
 }
 
 // The peers' documented accuracy is a few ulps, and oneDNN's log(1) is -1.43e-6, not 0.

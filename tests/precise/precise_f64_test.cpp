@@ -67,9 +67,9 @@ double RefExp(double x) {
 struct Function {
     const char* name;
     double (*reference)(double);
-    double (*accurate)(double);  // the accurate path alone, on inputs it takes
+    double (*accurate)(double);                           // the accurate path alone, on inputs it takes
     std::vector<std::pair<const char*, Kernel>> kernels;  // those this processor runs
-    const char* hardCases;                                 // file under ORVEX_HARD_CASES
+    const char* hardCases;                                // file under ORVEX_HARD_CASES
 };
 
 Function ExpFunction() {
@@ -106,8 +106,8 @@ double RefSigmoid(double x) {
     if (std::isnan(x)) return FromBits((Bits(x) | (std::uint64_t{1} << 51)) ^ (std::uint64_t{1} << 63));
     // Exact or saturated values, which no finite precision separates from a rounding boundary:
     if (x == 0) return 0.5;
-    if (x > 40) return 1.0;     // 1 - e^-40 (1 + ...) is within 2^-57 of 1
-    if (x < -746) return 0.0;   // below e^-746 < 2^-1076
+    if (x > 40) return 1.0;    // 1 - e^-40 (1 + ...) is within 2^-57 of 1
+    if (x < -746) return 0.0;  // below e^-746 < 2^-1076
     for (mpfr_prec_t p = 128; p <= 1 << 16; p *= 2) {
         mpfr_t t;
         mpfr_init2(t, p);
@@ -328,8 +328,8 @@ TEST(PreciseLogF64, AccuratePathAlone) {
     std::vector<double> xs = HardCases(f, Emulated() ? 2000 : 100);
     std::mt19937_64 rng(19);
     for (int i = 0; i < (Emulated() ? 200 : 5000); ++i) {
-        xs.push_back(FromBits(rng() >> 1));                              // positive bit patterns
-        xs.push_back(FromBits(rng() >> 12));                             // subnormals
+        xs.push_back(FromBits(rng() >> 1));                                       // positive bit patterns
+        xs.push_back(FromBits(rng() >> 12));                                      // subnormals
         xs.push_back(FromBits(0x3FF0000000000000 + (rng() >> 40) - (1u << 23)));  // next to 1
     }
     for (double x : xs) {
@@ -538,18 +538,18 @@ TEST(PreciseTanhF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(TanhF
 // path alone must round them correctly.
 TEST(PreciseSigmoidF64, SearchedHardCases) {
     const std::vector<double> xs = {
-        0x1.7b26d5a9b8f3ep+4,  // 2.4e-08 ulp from a midpoint (2^-25.3)
-        0x1.b62a6629cc13cp+4,  // 3.31e-08 ulp from a midpoint (2^-24.9)
-        0x1.8cf530ef213dcp+3,  // 3.88e-08 ulp from a midpoint (2^-24.6)
-        0x1.b8f0f617da42cp+4,  // 6.83e-08 ulp from a midpoint (2^-23.8)
+        0x1.7b26d5a9b8f3ep+4,   // 2.4e-08 ulp from a midpoint (2^-25.3)
+        0x1.b62a6629cc13cp+4,   // 3.31e-08 ulp from a midpoint (2^-24.9)
+        0x1.8cf530ef213dcp+3,   // 3.88e-08 ulp from a midpoint (2^-24.6)
+        0x1.b8f0f617da42cp+4,   // 6.83e-08 ulp from a midpoint (2^-23.8)
         -0x1.22c3ab1cbde79p+4,  // 1.06e-07 ulp from a midpoint (2^-23.2)
-        -0x1.3fa5f3e2ffdep+6,  // 1.1e-07 ulp from a midpoint (2^-23.1)
-        0x1.5eb00cc4054dp+2,  // 1.15e-07 ulp from a midpoint (2^-23.1)
+        -0x1.3fa5f3e2ffdep+6,   // 1.1e-07 ulp from a midpoint (2^-23.1)
+        0x1.5eb00cc4054dp+2,    // 1.15e-07 ulp from a midpoint (2^-23.1)
         -0x1.a5e35480a6303p+8,  // 1.37e-07 ulp from a midpoint (2^-22.8)
-        0x1.16eb84437802ep+5,  // 1.71e-07 ulp from a midpoint (2^-22.5)
-        0x1.72d3755989192p+4,  // 1.86e-07 ulp from a midpoint (2^-22.4)
-        0x1.11b0467c9fa22p+5,  // 2.19e-07 ulp from a midpoint (2^-22.1)
-        -0x1.f6c659ca78c6p+0,  // 2.45e-07 ulp from a midpoint (2^-22.0)
+        0x1.16eb84437802ep+5,   // 1.71e-07 ulp from a midpoint (2^-22.5)
+        0x1.72d3755989192p+4,   // 1.86e-07 ulp from a midpoint (2^-22.4)
+        0x1.11b0467c9fa22p+5,   // 2.19e-07 ulp from a midpoint (2^-22.1)
+        -0x1.f6c659ca78c6p+0,   // 2.45e-07 ulp from a midpoint (2^-22.0)
     };
     const Function f = SigmoidFunction();
     ExpectCorrectlyRounded(f, xs);
@@ -559,17 +559,17 @@ TEST(PreciseSigmoidF64, SearchedHardCases) {
 TEST(PreciseTanhF64, SearchedHardCases) {
     const std::vector<double> xs = {
         -0x1.159c7a7349224p-19,  // 1.54e-08 ulp from a midpoint (2^-26.0)
-        0x1.1dcd357b52746p+4,  // 3.6e-08 ulp from a midpoint (2^-24.7)
+        0x1.1dcd357b52746p+4,    // 3.6e-08 ulp from a midpoint (2^-24.7)
         -0x1.44aea48a68d2ap-10,  // 5.04e-08 ulp from a midpoint (2^-24.2)
         -0x1.6321dfa1f1d58p-16,  // 6.3e-08 ulp from a midpoint (2^-23.9)
-        0x1.5867ccf88a428p+3,  // 7.29e-08 ulp from a midpoint (2^-23.7)
-        -0x1.11d9a6834b632p+4,  // 8.19e-08 ulp from a midpoint (2^-23.5)
-        0x1.59ed5a47fa278p-3,  // 8.71e-08 ulp from a midpoint (2^-23.5)
-        0x1.d12ed42d78f9p-27,  // 1.72e-07 ulp from a midpoint (2^-22.5)
-        0x1.7b8c3168ae5cp-15,  // 2.03e-07 ulp from a midpoint (2^-22.2)
-        -0x1.134845d12dfp-4,  // 2.15e-07 ulp from a midpoint (2^-22.1)
-        0x1.3ca56d27040e8p-16,  // 2.75e-07 ulp from a midpoint (2^-21.8)
-        0x1.cff09e75cccc4p+3,  // 2.83e-07 ulp from a midpoint (2^-21.8)
+        0x1.5867ccf88a428p+3,    // 7.29e-08 ulp from a midpoint (2^-23.7)
+        -0x1.11d9a6834b632p+4,   // 8.19e-08 ulp from a midpoint (2^-23.5)
+        0x1.59ed5a47fa278p-3,    // 8.71e-08 ulp from a midpoint (2^-23.5)
+        0x1.d12ed42d78f9p-27,    // 1.72e-07 ulp from a midpoint (2^-22.5)
+        0x1.7b8c3168ae5cp-15,    // 2.03e-07 ulp from a midpoint (2^-22.2)
+        -0x1.134845d12dfp-4,     // 2.15e-07 ulp from a midpoint (2^-22.1)
+        0x1.3ca56d27040e8p-16,   // 2.75e-07 ulp from a midpoint (2^-21.8)
+        0x1.cff09e75cccc4p+3,    // 2.83e-07 ulp from a midpoint (2^-21.8)
     };
     const Function f = TanhFunction();
     ExpectCorrectlyRounded(f, xs);
@@ -592,7 +592,8 @@ TEST(PreciseF64, HardCasesTakeTheAccuratePath) {
         if (xs.empty()) GTEST_SKIP() << "no hard cases: ../shared/data (ORVEX_HARD_CASES) is absent";
         scalarLanes = 0;
         for (double x : xs) ASSERT_EQ(Bits(c.fast(x)), Bits(c.f.reference(x))) << c.f.name << std::hexfloat << x;
-        EXPECT_GT(scalarLanes, static_cast<long>(xs.size() / 4)) << c.f.name << ": " << scalarLanes << " of " << xs.size();
+        EXPECT_GT(scalarLanes, static_cast<long>(xs.size() / 4))
+            << c.f.name << ": " << scalarLanes << " of " << xs.size();
     }
 }
 

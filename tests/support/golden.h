@@ -12,12 +12,12 @@ namespace NOrvexTest {
 struct GoldenCase {
     EFunction func;
     bool isDouble;
-    std::uint64_t input;           // bit pattern; a float in the low 32 bits
+    std::uint64_t input;  // bit pattern; a float in the low 32 bits
     // [variant][column: 0 = the AVX kernels' bits, 1 = the AVX2 (and AVX-512) kernels' bits];
     // a variant's slots stay unknown until its rows give them.
     bool known[NOrvex::NRegistry::kVariantCount][2];
     std::uint64_t expected[NOrvex::NRegistry::kVariantCount][2];  // bit patterns, same indexing
-    const char* note;              // what the row checks, e.g. "e^1", "threshold sqrt(1/2)"
+    const char* note;  // what the row checks, e.g. "e^1", "threshold sqrt(1/2)"
 };
 
 // Every row has at least one known slot. Rows whose slots differ between the tiers are the ones

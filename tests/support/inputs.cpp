@@ -10,9 +10,23 @@ namespace {
 
 template <class T> std::vector<T> Specials(EFunction fn) {
     using L = std::numeric_limits<T>;
-    std::vector<T> v = {T(0), -T(0), L::infinity(), -L::infinity(), L::quiet_NaN(), -L::quiet_NaN(),
-                        L::signaling_NaN(), L::denorm_min(), -L::denorm_min(), L::min(), L::min() / 2,
-                        L::max(), -L::max(), T(1), T(-1), T(2), T(0.5)};
+    std::vector<T> v = {T(0),
+                        -T(0),
+                        L::infinity(),
+                        -L::infinity(),
+                        L::quiet_NaN(),
+                        -L::quiet_NaN(),
+                        L::signaling_NaN(),
+                        L::denorm_min(),
+                        -L::denorm_min(),
+                        L::min(),
+                        L::min() / 2,
+                        L::max(),
+                        -L::max(),
+                        T(1),
+                        T(-1),
+                        T(2),
+                        T(0.5)};
     const bool f32 = sizeof(T) == 4;
     switch (fn) {
         case EFunction::Exp:
@@ -27,13 +41,14 @@ template <class T> std::vector<T> Specials(EFunction fn) {
             v.push_back(static_cast<T>(2.718281828459045));
             break;
         case EFunction::Sigmoid:
-            for (double x : {-88.72283935546875, -87.3365478515625, 16.63553237915039, -709.782712893384, 36.7368005696771,
-                             87.5, 708.5}) {
+            for (double x : {-88.72283935546875, -87.3365478515625, 16.63553237915039, -709.782712893384,
+                             36.7368005696771, 87.5, 708.5}) {
                 v.push_back(static_cast<T>(x));
             }
             break;
         case EFunction::Tanh:
-            for (double x : {-9.010913848876953, 8.317766189575195, -19.061547465398498, 18.36840028483855, 44.0, 355.0}) {
+            for (double x :
+                 {-9.010913848876953, 8.317766189575195, -19.061547465398498, 18.36840028483855, 44.0, 355.0}) {
                 v.push_back(static_cast<T>(x));
             }
             break;

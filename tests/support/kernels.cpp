@@ -50,9 +50,15 @@ ETier ExpectedTier() {
     const CpuExpectation cpu = ExpectedCpu();
     for (const R::TierInfo& tier : R::kTiers) {
         switch (tier.id) {
-            case ETier::Avx512: if (cpu.avx512) return tier.id; break;
-            case ETier::Avx2: if (cpu.avx2) return tier.id; break;
-            case ETier::Avx: if (cpu.avx) return tier.id; break;
+            case ETier::Avx512:
+                if (cpu.avx512) return tier.id;
+                break;
+            case ETier::Avx2:
+                if (cpu.avx2) return tier.id;
+                break;
+            case ETier::Avx:
+                if (cpu.avx) return tier.id;
+                break;
             case ETier::Plain: return tier.id;
         }
     }

@@ -21,10 +21,10 @@ using NOrvex::NRegistry::KernelEntry;
 const char* FuncName(EFunction fn);
 
 struct KernelRow : KernelEntry {
-    KernelFn<float> plain32;   // the plain kernel of the same function
+    KernelFn<float> plain32;  // the plain kernel of the same function
     KernelFn<double> plain64;
-    int vectorsPerPass;        // 4, or 2 for the logarithm and the precise class
-    int vectorBytes;           // 32, or 64 for the AVX-512 kernels
+    int vectorsPerPass;  // 4, or 2 for the logarithm and the precise class
+    int vectorBytes;     // 32, or 64 for the AVX-512 kernels
 };
 
 // What gtest prints for a row, in messages and test lists: its name.

@@ -273,12 +273,12 @@ std::uint32_t ShiftRightArith32(std::uint32_t v, int n) {
 template <class T> struct ExpConstants;
 
 template <> struct ExpConstants<float> {
-    static constexpr std::uint32_t kLog2e = 0x3FB8AA3B;          // 1.44269502
-    static constexpr std::uint32_t kNegLog2e = 0xBFB8AA3B;       // -1.44269502 (sigmoid)
-    static constexpr std::uint32_t kNeg2Log2e = 0xC038AA3B;      // -2.88539004 (tanh)
-    static constexpr std::uint32_t kUpper = 0x43000000;          // 128.0
-    static constexpr std::uint32_t kLowerFast = 0xC2FE0000;      // -127.0
-    static constexpr std::uint32_t kLowerExact = 0xC3160000;     // -150.0
+    static constexpr std::uint32_t kLog2e = 0x3FB8AA3B;       // 1.44269502
+    static constexpr std::uint32_t kNegLog2e = 0xBFB8AA3B;    // -1.44269502 (sigmoid)
+    static constexpr std::uint32_t kNeg2Log2e = 0xC038AA3B;   // -2.88539004 (tanh)
+    static constexpr std::uint32_t kUpper = 0x43000000;       // 128.0
+    static constexpr std::uint32_t kLowerFast = 0xC2FE0000;   // -127.0
+    static constexpr std::uint32_t kLowerExact = 0xC3160000;  // -150.0
     static constexpr std::uint32_t kFast[3] = {
         0xBE9D2AE5,  // p0 = -0.306967884
         0xBD865310,  // p1 = -0.0655881166
@@ -291,21 +291,21 @@ template <> struct ExpConstants<float> {
         0xBABF8703,  // p3 = -0.00146123802
         0xB963B2D4,  // p4 = -0.000217150257
     };
-    static constexpr std::uint32_t kOne = 0x3F800000;            // 1.0
-    static constexpr std::uint32_t kTwo = 0x40000000;            // 2.0
-    static constexpr std::uint32_t kMinusOne = 0xBF800000;       // -1.0
+    static constexpr std::uint32_t kOne = 0x3F800000;       // 1.0
+    static constexpr std::uint32_t kTwo = 0x40000000;       // 2.0
+    static constexpr std::uint32_t kMinusOne = 0xBF800000;  // -1.0
     static constexpr std::int32_t kSubnormalThreshold = -126;
     static constexpr std::int32_t kScaleOffset = 253;
 };
 
 template <> struct ExpConstants<double> {
-    static constexpr std::uint64_t kLog2e = 0x3FF71547652B82FE;      // 1.4426950408889634
-    static constexpr std::uint64_t kNegLog2e = 0xBFF71547652B82FE;   // -1.4426950408889634
-    static constexpr std::uint64_t kNeg2Log2e = 0xC0071547652B82FE;  // -2.8853900817779268
-    static constexpr std::uint64_t kUpper = 0x4090000000000000;      // 1024.0
-    static constexpr std::uint64_t kLowerFast = 0xC08FF80000000000;  // -1023.0
-    static constexpr std::uint64_t kLowerExact = 0xC090CC0000000000; // -1075.0
-    static constexpr std::uint64_t kRound = 0x4338000000000000;      // 6755399441055744.0 = 1.5*2^52
+    static constexpr std::uint64_t kLog2e = 0x3FF71547652B82FE;       // 1.4426950408889634
+    static constexpr std::uint64_t kNegLog2e = 0xBFF71547652B82FE;    // -1.4426950408889634
+    static constexpr std::uint64_t kNeg2Log2e = 0xC0071547652B82FE;   // -2.8853900817779268
+    static constexpr std::uint64_t kUpper = 0x4090000000000000;       // 1024.0
+    static constexpr std::uint64_t kLowerFast = 0xC08FF80000000000;   // -1023.0
+    static constexpr std::uint64_t kLowerExact = 0xC090CC0000000000;  // -1075.0
+    static constexpr std::uint64_t kRound = 0x4338000000000000;       // 6755399441055744.0 = 1.5*2^52
     static constexpr std::uint64_t kFast[3] = {
         0xBFD3A55C9A802161,  // p0 = -0.30696787918033946
         0xBFB0CA61FE455FFA,  // p1 = -0.065588116243247813
@@ -320,9 +320,9 @@ template <> struct ExpConstants<double> {
         0xBEF0D7A8F6FF10AA,  // p5 = -1.6062185238544545e-05
         0xBEBF454369A1AF4E,  // p6 = -1.8638706138730086e-06
     };
-    static constexpr std::uint64_t kOne = 0x3FF0000000000000;        // 1.0
-    static constexpr std::uint64_t kTwo = 0x4000000000000000;        // 2.0
-    static constexpr std::uint64_t kMinusOne = 0xBFF0000000000000;   // -1.0
+    static constexpr std::uint64_t kOne = 0x3FF0000000000000;       // 1.0
+    static constexpr std::uint64_t kTwo = 0x4000000000000000;       // 2.0
+    static constexpr std::uint64_t kMinusOne = 0xBFF0000000000000;  // -1.0
     static constexpr std::int64_t kSubnormalThreshold = -1022;
     static constexpr std::int64_t kScaleOffset = 2045;
 };
@@ -441,18 +441,18 @@ template <class T> struct LogConstants;
 template <> struct LogConstants<float> {
     static constexpr std::uint32_t kFracMask = 0x007FFFFF;
     static constexpr std::uint32_t kBias = 127;
-    static constexpr std::uint32_t kHalf = 0x3F000000;        // 0.5
-    static constexpr std::uint32_t kThreshold = 0x3F3504F3;   // 0.707106769
-    static constexpr std::uint32_t kOne = 0x3F800000;         // 1.0
-    static constexpr std::uint32_t kMinusOne = 0xBF800000;    // -1.0
-    static constexpr std::uint32_t kC = 0xBDF876CD;           // -0.121320345
-    static constexpr std::uint32_t kL1 = 0x3EFAF233;          // 0.490129083
-    static constexpr std::uint32_t kL0 = 0x3F851592;          // 1.03972077
-    static constexpr std::uint32_t kLn2 = 0x3F317218;         // 0.693147182
+    static constexpr std::uint32_t kHalf = 0x3F000000;       // 0.5
+    static constexpr std::uint32_t kThreshold = 0x3F3504F3;  // 0.707106769
+    static constexpr std::uint32_t kOne = 0x3F800000;        // 1.0
+    static constexpr std::uint32_t kMinusOne = 0xBF800000;   // -1.0
+    static constexpr std::uint32_t kC = 0xBDF876CD;          // -0.121320345
+    static constexpr std::uint32_t kL1 = 0x3EFAF233;         // 0.490129083
+    static constexpr std::uint32_t kL0 = 0x3F851592;         // 1.03972077
+    static constexpr std::uint32_t kLn2 = 0x3F317218;        // 0.693147182
     static constexpr std::uint32_t kPosInf = 0x7F800000;
     static constexpr std::uint32_t kNegInf = 0xFF800000;
-    static constexpr std::uint32_t kSignMask = 0x80000000;    // -0.0
-    static constexpr int kSignShift = 9;                      // sign mask -> 0xFFC00000
+    static constexpr std::uint32_t kSignMask = 0x80000000;  // -0.0
+    static constexpr int kSignShift = 9;                    // sign mask -> 0xFFC00000
     static constexpr std::uint32_t kFast[4] = {
         0xBE1392C4,  // a3 = -0.144114554
         0x3E520093,  // a2 = 0.205080315
@@ -473,21 +473,21 @@ template <> struct LogConstants<float> {
 
 template <> struct LogConstants<double> {
     static constexpr std::uint64_t kFracMask = 0x000FFFFFFFFFFFFF;
-    static constexpr std::uint64_t kBias = 0x3FF;                      // 1023
-    static constexpr std::uint64_t kIntOffset = 0x4338000000000000;    // 6755399441055744.0
-    static constexpr std::uint64_t kNegIntOffset = 0xC338000000000000; // -6755399441055744.0
-    static constexpr std::uint64_t kHalf = 0x3FE0000000000000;         // 0.5
-    static constexpr std::uint64_t kThreshold = 0x3FE6A09E667F3BCD;    // 0.70710678118654757
-    static constexpr std::uint64_t kOne = 0x3FF0000000000000;          // 1.0
-    static constexpr std::uint64_t kMinusOne = 0xBFF0000000000000;     // -1.0
-    static constexpr std::uint64_t kC = 0xBFBF0ED99BED9B2E;            // -0.12132034355964258
-    static constexpr std::uint64_t kL1 = 0x3FDF5E46537AB907;           // 0.49012907173427361
-    static constexpr std::uint64_t kL0 = 0x3FF0A2B23F3BAB73;           // 1.0397207708399179
-    static constexpr std::uint64_t kLn2 = 0x3FE62E42FEFA39EF;          // 0.69314718055994529
+    static constexpr std::uint64_t kBias = 0x3FF;                       // 1023
+    static constexpr std::uint64_t kIntOffset = 0x4338000000000000;     // 6755399441055744.0
+    static constexpr std::uint64_t kNegIntOffset = 0xC338000000000000;  // -6755399441055744.0
+    static constexpr std::uint64_t kHalf = 0x3FE0000000000000;          // 0.5
+    static constexpr std::uint64_t kThreshold = 0x3FE6A09E667F3BCD;     // 0.70710678118654757
+    static constexpr std::uint64_t kOne = 0x3FF0000000000000;           // 1.0
+    static constexpr std::uint64_t kMinusOne = 0xBFF0000000000000;      // -1.0
+    static constexpr std::uint64_t kC = 0xBFBF0ED99BED9B2E;             // -0.12132034355964258
+    static constexpr std::uint64_t kL1 = 0x3FDF5E46537AB907;            // 0.49012907173427361
+    static constexpr std::uint64_t kL0 = 0x3FF0A2B23F3BAB73;            // 1.0397207708399179
+    static constexpr std::uint64_t kLn2 = 0x3FE62E42FEFA39EF;           // 0.69314718055994529
     static constexpr std::uint64_t kPosInf = 0x7FF0000000000000;
     static constexpr std::uint64_t kNegInf = 0xFFF0000000000000;
-    static constexpr std::uint64_t kSignMask = 0x8000000000000000;     // -0.0
-    static constexpr int kSignShift = 12;  // per 32-bit half: sign mask -> 0xFFF8000000000000
+    static constexpr std::uint64_t kSignMask = 0x8000000000000000;  // -0.0
+    static constexpr int kSignShift = 12;                           // per 32-bit half: sign mask -> 0xFFF8000000000000
     static constexpr std::uint64_t kFast[4] = {
         0xBFC272588C0CE8DA,  // a3 = -0.14411455953979307
         0x3FCA40125D219C31,  // a2 = 0.20508031413484809
@@ -616,14 +616,10 @@ template <class T> T LogModel(Tier tier, EVariant variant, T x) {
 
 template <class T> T Eval(EFunction func, Tier tier, EVariant variant, T x) {
     switch (func) {
-    case EFunction::Exp:
-        return ExpModel(tier, variant, x);
-    case EFunction::Log:
-        return LogModel(tier, variant, x);
-    case EFunction::Sigmoid:
-        return SigmoidModel(tier, variant, x);
-    case EFunction::Tanh:
-        return TanhModel(tier, variant, x);
+        case EFunction::Exp: return ExpModel(tier, variant, x);
+        case EFunction::Log: return LogModel(tier, variant, x);
+        case EFunction::Sigmoid: return SigmoidModel(tier, variant, x);
+        case EFunction::Tanh: return TanhModel(tier, variant, x);
     }
     return x;
 }

@@ -106,8 +106,7 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     std::vector<std::string> args = argv;
     std::vector<std::string> env = ChildEnvironment(options.extraEnv);
     pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, path.c_str(), &actions, nullptr, Pointers(args).data(), Pointers(env).data());
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, Pointers(args).data(), Pointers(env).data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);

@@ -54,8 +54,6 @@ CpuExpectation ExpectedCpu() {
     return cpu;
 }
 
-std::size_t SampleSize(std::size_t hostSize) {
-    return ExpectedCpu().emulated ? hostSize / 32 + 1 : hostSize;
-}
+std::size_t SampleSize(std::size_t hostSize) { return ExpectedCpu().emulated ? hostSize / 32 + 1 : hostSize; }
 
 }  // namespace NOrvexTest

@@ -39,7 +39,8 @@ ProgramRun Ulp(const std::vector<std::string>& args, std::vector<std::string> em
 
 std::string ArchMessage() {
     std::string condition;
-    for (const Tier& tier : Tiers()) condition += (condition.empty() ? "" : " || ") + std::string("arch == \"") + tier.arch + "\"";
+    for (const Tier& tier : Tiers())
+        condition += (condition.empty() ? "" : " || ") + std::string("arch == \"") + tier.arch + "\"";
     return "requirement " + condition + " failed\n";
 }
 const std::string kFuncMessage =
@@ -154,8 +155,17 @@ bool IsNumber(const std::string& v) {
 }
 
 TEST(UlpTool, JsonKeysInOrder) {
-    const std::vector<std::string> keys = {"func", "type", "arch", "exact", "inputs", "max_ulp", "worst_input",
-                                           "max_ulp_normal", "worst_input_normal", "max_abs", "nonfinite_mismatches"};
+    const std::vector<std::string> keys = {"func",
+                                           "type",
+                                           "arch",
+                                           "exact",
+                                           "inputs",
+                                           "max_ulp",
+                                           "worst_input",
+                                           "max_ulp_normal",
+                                           "worst_input_normal",
+                                           "max_abs",
+                                           "nonfinite_mismatches"};
     for (bool isDouble : {false, true}) {
         std::vector<std::string> args = {"--func", "log", "--arch", "plain", "--samples", "1000", "--json"};
         if (isDouble) args.push_back("--double");
@@ -224,9 +234,12 @@ TEST(UlpTool, PreciseClassAndCorrectRounding) {
         ASSERT_EQ(precise.status, 0) << precise;
         std::vector<std::string> seen;
         for (const auto& field : JsonFields(precise.out)) seen.push_back(field.first);
-        std::vector<std::string> keys = {"func", "type", "arch", "exact", "precise", "inputs", "max_ulp",
-                                         "worst_input", "max_ulp_normal", "worst_input_normal", "max_abs",
-                                         "nonfinite_mismatches"};
+        std::vector<std::string> keys = {"func",           "type",
+                                         "arch",           "exact",
+                                         "precise",        "inputs",
+                                         "max_ulp",        "worst_input",
+                                         "max_ulp_normal", "worst_input_normal",
+                                         "max_abs",        "nonfinite_mismatches"};
         if (isDouble) {
             for (const char* k : {"search_inputs", "search_max_ulp", "search_worst_input", "search_max_ulp_normal",
                                   "search_worst_input_normal"}) {
@@ -305,8 +318,8 @@ TEST(UlpTool, ReadableReport) {
             EXPECT_EQ(line.substr(line.size() - pattern.size()), pattern) << line;
         }
         EXPECT_EQ(lines[3].rfind("largest abs. error:  ", 0), 0u);
-        EXPECT_EQ(lines[4], "non-finite results where the exact one is finite: " +
-                                JsonValue(json.out, "nonfinite_mismatches"));
+        EXPECT_EQ(lines[4],
+                  "non-finite results where the exact one is finite: " + JsonValue(json.out, "nonfinite_mismatches"));
     }
     // Every float is no sample: its maximum is the maximum.
     RunLabel every;
@@ -323,8 +336,8 @@ TEST(UlpTool, LargestSampleCountIsMeasured) {
     NOrvexTest::RunOptions options;
     options.timeoutSeconds = 2;
     const ProgramRun o = NOrvexTest::RunProgram(
-        ORVEX_ULP_PATH, {"ulp", "--func", "exp", "--arch", "plain", "--samples", "18446744073709551615", "--json",
-                         "--threads", "1"},
+        ORVEX_ULP_PATH,
+        {"ulp", "--func", "exp", "--arch", "plain", "--samples", "18446744073709551615", "--json", "--threads", "1"},
         options);
     EXPECT_TRUE(o.timedOut) << o;
     EXPECT_EQ(o.out, "") << o;
@@ -401,8 +414,8 @@ bool Close(double a, double b, bool isDouble) {
 
 template <class T> void CheckKernel(const Tier& tier, EFunction f, bool exact, std::uint64_t samples) {
     const bool isDouble = sizeof(T) == 8;
-    std::vector<std::string> args = {"--func", FunctionName(f), "--arch", tier.arch, "--samples",
-                                     std::to_string(samples), "--json"};
+    std::vector<std::string> args = {"--func",    FunctionName(f),         "--arch", tier.arch,
+                                     "--samples", std::to_string(samples), "--json"};
     if (exact) args.push_back("--exact");
     if (isDouble) args.push_back("--double");
     const ProgramRun o = Ulp(args);
@@ -469,7 +482,8 @@ void CheckEmulated(const std::vector<std::string>& qemu, bool hasAvx) {
         EXPECT_EQ(avx.err, "requirement AVX supported by this processor failed\n") << avx;
     }
 
-    const std::vector<std::string> plain = {"--func", "tanh", "--arch", "plain", "--double", "--samples", "50", "--json"};
+    const std::vector<std::string> plain = {"--func",   "tanh",      "--arch", "plain",
+                                            "--double", "--samples", "50",     "--json"};
     const ProgramRun emulated = Ulp(plain, qemu);
     EXPECT_EQ(emulated.status, 0) << emulated;
     EXPECT_EQ(emulated.out, Ulp(plain).out);

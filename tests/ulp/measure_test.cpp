@@ -105,9 +105,8 @@ TEST(UlpMeasure, KernelsOfOnePassAreIndependent) {
     ASSERT_NE(plain, nullptr);
     const InputSet<float> inputs = Samples<float>(EFunction::Tanh, 20000);
     const TKernel<float> a = plain->Kernel<float>(EFunction::Tanh, false);
-    const TKernel<float> b = FindTier("avx") != nullptr && NOrvex::HaveAvx()
-                                 ? FindTier("avx")->Kernel<float>(EFunction::Tanh, false)
-                                 : a;
+    const TKernel<float> b =
+        FindTier("avx") != nullptr && NOrvex::HaveAvx() ? FindTier("avx")->Kernel<float>(EFunction::Tanh, false) : a;
     const std::vector<UlpStats> both = Measure<float>(EFunction::Tanh, inputs, {a, b}, 2);
     const UlpStats alone = Measure<float>(EFunction::Tanh, inputs, {b}, 2)[0];
     EXPECT_EQ(std::memcmp(&both[1], &alone, sizeof(UlpStats)), 0);

@@ -51,7 +51,8 @@ template <class T> void StandIn(const T* src, std::size_t count, T* dst) {
 }
 
 template <class T>
-UlpStats MeasureStandIn(EFunction f, std::vector<T> inputs, std::map<std::uint64_t, double> chosen, unsigned threads = 2) {
+UlpStats MeasureStandIn(EFunction f, std::vector<T> inputs, std::map<std::uint64_t, double> chosen,
+                        unsigned threads = 2) {
     gFunction = f;
     gChosen = std::move(chosen);
     return Measure<T>(f, Listed<T>(std::move(inputs)), {StandIn<T>}, threads)[0];
@@ -62,11 +63,11 @@ struct Case {
     const char* what;
     EFunction f;
     double x;
-    double y;                // the kernel's result at x
-    bool counted;            // enters the maxima
-    double ulp;              // its error, when counted
-    bool normal;             // counted in the normal range too
-    bool mismatch;           // counted as a non-finite mismatch
+    double y;       // the kernel's result at x
+    bool counted;   // enters the maxima
+    double ulp;     // its error, when counted
+    bool normal;    // counted in the normal range too
+    bool mismatch;  // counted as a non-finite mismatch
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -180,7 +181,8 @@ TEST(UlpError, OneResult) {
 // The maxima over many inputs, with the normal range and the absolute error apart.
 TEST(UlpFold, MaximaOverManyInputs) {
     std::vector<float> inputs = {0.0f, -200.0f, 3.0f, 0.25f};
-    const UlpStats s = MeasureStandIn<float>(EFunction::Sigmoid, inputs, {{BitsOf(0.0f), 0.5 + 0x1p-24}, {BitsOf(-200.0f), 0x1p-148}});
+    const UlpStats s =
+        MeasureStandIn<float>(EFunction::Sigmoid, inputs, {{BitsOf(0.0f), 0.5 + 0x1p-24}, {BitsOf(-200.0f), 0x1p-148}});
     EXPECT_EQ(s.inputs, 4u);
     EXPECT_EQ(s.maxUlp, 2.0);
     EXPECT_EQ(s.worstInput, BitsOf(-200.0f));

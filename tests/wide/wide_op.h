@@ -27,9 +27,9 @@ struct WideCubeOp : NOrvex::ZeroFiller {
 }  // namespace
 }  // namespace NOrvexTest
 
-#define ORVEX_DEFINE_WIDE_CUBE(Name, Tier)                                                        \
-    void Name(const float* src, std::size_t count, float* dst) {                                  \
-        NOrvex::RunFrame<WideCubeOp, NOrvex::Tier, false>(src, count, dst);                       \
+#define ORVEX_DEFINE_WIDE_CUBE(Name, Tier)                                  \
+    void Name(const float* src, std::size_t count, float* dst) {            \
+        NOrvex::RunFrame<WideCubeOp, NOrvex::Tier, false>(src, count, dst); \
     }
 
 #endif  // ORVEX_TESTS_WIDE_WIDE_OP_H

@@ -11,11 +11,11 @@ struct AccuracyOptions {
     float min = -100.0f;  // the interval [min, max]
     float max = 100.0f;
     std::uint64_t count = 1000;  // steps: count + 1 points
-    std::string arch;     // "plain", "avx" or "avx2"
-    bool exact = false;   // Exact = true variant of the vector kernels
+    std::string arch;            // "plain", "avx" or "avx2"
+    bool exact = false;          // Exact = true variant of the vector kernels
     bool nodenorm = false;
     bool doublePrecision = false;
-    bool print = false;   // the table of points
+    bool print = false;  // the table of points
 };
 
 // Evaluates the kernel chosen by options (func and arch already validated, the processor

@@ -22,14 +22,13 @@ using NOrvexTools::FloatValue;
 AccuracyOptions ParseCommandLine(int argc, char** argv) {
     TCLAP::CmdLine cmd("Compute <count> values of a <func> in [<min>, <max>] interval", ' ', "none");
     // Required although it has a default: the default only shows in the usage text.
-    TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh",
-                                      cmd);
+    TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh", cmd);
     TCLAP::ValueArg<FloatValue> min("", "min", "Lower boundary of an interval, default is -100.0", false, -100.0f,
                                     "FLOAT", cmd);
     TCLAP::ValueArg<FloatValue> max("", "max", "Upper boundary of an interval, default is 100.0", false, 100.0f,
                                     "FLOAT", cmd);
-    TCLAP::ValueArg<CountValue> count("c", "count", "Number of values to compute, default is 1000", false, 1000,
-                                      "N", cmd);
+    TCLAP::ValueArg<CountValue> count("c", "count", "Number of values to compute, default is 1000", false, 1000, "N",
+                                      cmd);
     TCLAP::ValueArg<std::string> arch("", "arch", "Target archicture: plain or avx or avx2, default is avx2", false,
                                       "avx2", "plain|avx|avx2", cmd);
     TCLAP::SwitchArg exact("", "exact", "Use exact version (slower)", cmd, false);
@@ -53,9 +52,7 @@ AccuracyOptions ParseCommandLine(int argc, char** argv) {
     return options;
 }
 
-void SetMxcsrBit(unsigned bit) {
-    _mm_setcsr(_mm_getcsr() | bit);
-}
+void SetMxcsrBit(unsigned bit) { _mm_setcsr(_mm_getcsr() | bit); }
 
 // A validation failure: one line on stderr, status 1.
 int Fail(const char* condition) {

@@ -135,8 +135,9 @@ __m128 FmathExpBlock(const FmathExpFloatTable& tab, __m128 x) {
     const __m128i u = _mm_slli_epi32(_mm_srli_epi32(biased, 10), 23);
     alignas(16) std::int32_t index[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(index), v);
-    const __m128i mantissa = _mm_set_epi32(static_cast<int>(tab.table[index[3]]), static_cast<int>(tab.table[index[2]]),
-                                           static_cast<int>(tab.table[index[1]]), static_cast<int>(tab.table[index[0]]));
+    const __m128i mantissa =
+        _mm_set_epi32(static_cast<int>(tab.table[index[3]]), static_cast<int>(tab.table[index[2]]),
+                      static_cast<int>(tab.table[index[1]]), static_cast<int>(tab.table[index[0]]));
     const __m128 f = _mm_castsi128_ps(_mm_or_si128(u, mantissa));
     return _mm_mul_ps(t, f);
 }
@@ -148,7 +149,7 @@ const NOrvex::NDetail::ExpTable& GetFmathExpDoubleTable() {
     return table;
 }
 
-constexpr double kPairUpperClamp = 0x1.62e4305b03696p+9;  // 0x40862E4305B03696, 709.78272569338401
+constexpr double kPairUpperClamp = 0x1.62e4305b03696p+9;   // 0x40862E4305B03696, 709.78272569338401
 constexpr double kPairLowerClamp = -0x1.6232bdd7abcd2p+9;  // 0xC086232BDD7ABCD2, -708.39641853226408
 
 __m128d FmathExpPair(const NOrvex::NDetail::ExpTable& tab, __m128d x) {
@@ -159,16 +160,16 @@ __m128d FmathExpPair(const NOrvex::NDetail::ExpTable& tab, __m128d x) {
     const __m128i dBits = _mm_castpd_si128(d);
     alignas(16) std::uint64_t index[2];
     _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(dBits, _mm_set1_epi64x(0x7FF)));
-    const __m128d t = _mm_sub_pd(
-        _mm_mul_pd(_mm_add_pd(d, _mm_set1_pd(-NOrvex::NDetail::kExpRound)), _mm_set1_pd(tab.invScale)), x);
+    const __m128d t =
+        _mm_sub_pd(_mm_mul_pd(_mm_add_pd(d, _mm_set1_pd(-NOrvex::NDetail::kExpRound)), _mm_set1_pd(tab.invScale)), x);
     // d holds 3 * 2^51 + k, so its pattern is 0x4338000000000000 + k: adding the bias offset and
     // shifting leaves floor(k / 2048) + 1023 in the exponent field, as in the scalar form.
     const __m128i exponent = _mm_slli_epi64(
         _mm_srli_epi64(_mm_add_epi64(dBits, _mm_set1_epi64x(static_cast<long long>(NOrvex::NDetail::kExpBiasOffset))),
                        11),
         52);
-    const __m128i mantissa = _mm_set_epi64x(static_cast<long long>(tab.mantissa[index[1]]),
-                                            static_cast<long long>(tab.mantissa[index[0]]));
+    const __m128i mantissa =
+        _mm_set_epi64x(static_cast<long long>(tab.mantissa[index[1]]), static_cast<long long>(tab.mantissa[index[0]]));
     const __m128d scale = _mm_castsi128_pd(_mm_or_si128(exponent, mantissa));
     __m128d y = _mm_mul_pd(t, t);
     y = _mm_mul_pd(y, _mm_sub_pd(_mm_loadu_pd(tab.three), t));

@@ -123,12 +123,9 @@ enum class ETries { One, Half, Full };
 
 std::uint64_t TriesOf(ETries tries, std::uint64_t iters) {
     switch (tries) {
-    case ETries::One:
-        return 1;
-    case ETries::Half:
-        return HalfTries(iters);
-    case ETries::Full:
-        break;
+        case ETries::One: return 1;
+        case ETries::Half: return HalfTries(iters);
+        case ETries::Full: break;
     }
     return iters;
 }
@@ -144,49 +141,48 @@ template <class T> struct Row {
 template <class T> std::vector<Row<T>> RowsOf(EFunction function, std::uint64_t size, std::uint64_t alignment) {
     using namespace NOrvex;
     switch (function) {
-    case EFunction::Exp: {
-        // The float baseline needs 16-byte aligned blocks of four.
-        const bool fmath = size % 4 == 0 && (alignment == 0 || alignment == 16);
-        const bool avx2 = HaveAvx2();
-        return {
-            {"slow exp", ETries::One, SlowExp, true},
-            {"plain fast exp", ETries::Half, ExpPlain, true},
-            {"fmath exp", ETries::Full, FmathExp, fmath},
-            {"avx fast exp", ETries::Full, ExpAvx<false, false>, true},
-            {"avx fast exact exp", ETries::Full, ExpAvx<true, false>, true},
-            {"dispatched fast exp", ETries::Full, Exp<false, false>, true},
-            {"avx2 fast exp", ETries::Full, ExpAvx2<false, false>, avx2},
-            {"avx2 fast exact exp", ETries::Full, ExpAvx2<true, false>, avx2},
-        };
-    }
-    case EFunction::Log: {
-        const bool fmath = size % 4 == 0;
-        const bool avx2 = HaveAvx2();
-        return {
-            {"slow log", ETries::One, SlowLog, true},
-            {"plain fast log", ETries::Half, LogPlain, true},
-            {"fmath log", ETries::Full, FmathLog, fmath},
-            {"avx fast log", ETries::Full, LogAvx<false, false>, true},
-            {"dispatched fast log", ETries::Full, Log<false, false>, true},
-            {"avx fast exact log", ETries::Full, LogAvx<true, false>, true},
-            {"avx2 fast log", ETries::Full, LogAvx2<false, false>, avx2},
-            {"avx2 fast exact log", ETries::Full, LogAvx2<true, false>, avx2},
-        };
-    }
-    case EFunction::Sigmoid: {
-        const bool avx2 = HaveAvx2();
-        return {
-            {"slow sigmoid", ETries::One, SlowSigmoid, true},
-            {"plain fast sigmoid", ETries::Half, SigmoidPlain, true},
-            {"avx fast sigmoid", ETries::Full, SigmoidAvx<false, false>, true},
-            {"avx fast exact sigmoid", ETries::Full, SigmoidAvx<true, false>, true},
-            {"dispatched fast sigmoid", ETries::Full, Sigmoid<false, false>, true},
-            {"avx2 fast sigmoid", ETries::Full, SigmoidAvx2<false, false>, avx2},
-            {"avx2 fast exact sigmoid", ETries::Full, SigmoidAvx2<true, false>, avx2},
-        };
-    }
-    case EFunction::Tanh:
-        break;
+        case EFunction::Exp: {
+            // The float baseline needs 16-byte aligned blocks of four.
+            const bool fmath = size % 4 == 0 && (alignment == 0 || alignment == 16);
+            const bool avx2 = HaveAvx2();
+            return {
+                {"slow exp", ETries::One, SlowExp, true},
+                {"plain fast exp", ETries::Half, ExpPlain, true},
+                {"fmath exp", ETries::Full, FmathExp, fmath},
+                {"avx fast exp", ETries::Full, ExpAvx<false, false>, true},
+                {"avx fast exact exp", ETries::Full, ExpAvx<true, false>, true},
+                {"dispatched fast exp", ETries::Full, Exp<false, false>, true},
+                {"avx2 fast exp", ETries::Full, ExpAvx2<false, false>, avx2},
+                {"avx2 fast exact exp", ETries::Full, ExpAvx2<true, false>, avx2},
+            };
+        }
+        case EFunction::Log: {
+            const bool fmath = size % 4 == 0;
+            const bool avx2 = HaveAvx2();
+            return {
+                {"slow log", ETries::One, SlowLog, true},
+                {"plain fast log", ETries::Half, LogPlain, true},
+                {"fmath log", ETries::Full, FmathLog, fmath},
+                {"avx fast log", ETries::Full, LogAvx<false, false>, true},
+                {"dispatched fast log", ETries::Full, Log<false, false>, true},
+                {"avx fast exact log", ETries::Full, LogAvx<true, false>, true},
+                {"avx2 fast log", ETries::Full, LogAvx2<false, false>, avx2},
+                {"avx2 fast exact log", ETries::Full, LogAvx2<true, false>, avx2},
+            };
+        }
+        case EFunction::Sigmoid: {
+            const bool avx2 = HaveAvx2();
+            return {
+                {"slow sigmoid", ETries::One, SlowSigmoid, true},
+                {"plain fast sigmoid", ETries::Half, SigmoidPlain, true},
+                {"avx fast sigmoid", ETries::Full, SigmoidAvx<false, false>, true},
+                {"avx fast exact sigmoid", ETries::Full, SigmoidAvx<true, false>, true},
+                {"dispatched fast sigmoid", ETries::Full, Sigmoid<false, false>, true},
+                {"avx2 fast sigmoid", ETries::Full, SigmoidAvx2<false, false>, avx2},
+                {"avx2 fast exact sigmoid", ETries::Full, SigmoidAvx2<true, false>, avx2},
+            };
+        }
+        case EFunction::Tanh: break;
     }
     const bool avx2 = HaveAvx2();
     return {
@@ -287,7 +283,8 @@ template <class T> int RunBenchmarks(const BenchOptions& options) {
         return 1;
     }
     // The process's own limits on its address space and its data, beyond what it uses already.
-    for (const auto& [resource, field, name] : {std::tuple{RLIMIT_AS, 0, "RLIMIT_AS"}, std::tuple{RLIMIT_DATA, 5, "RLIMIT_DATA"}}) {
+    for (const auto& [resource, field, name] :
+         {std::tuple{RLIMIT_AS, 0, "RLIMIT_AS"}, std::tuple{RLIMIT_DATA, 5, "RLIMIT_DATA"}}) {
         const std::uint64_t left = LimitLeft(resource, field);
         if (plan.totalBytes > left) {
             std::cerr << "cannot allocate the buffers: " << plan.totalBytes << " bytes needed, more than the " << left

@@ -33,8 +33,8 @@ void Split2(const mpfr_t v, double& hi, double& lo) {
 }
 
 void Pair(const char* indent, double hi, double lo, const char* comment) {
-    std::printf("%s{0x%016" PRIX64 ", 0x%016" PRIX64 "},  // %s%.17g + %.17g\n", indent, Bits(hi), Bits(lo), comment, hi,
-                lo);
+    std::printf("%s{0x%016" PRIX64 ", 0x%016" PRIX64 "},  // %s%.17g + %.17g\n", indent, Bits(hi), Bits(lo), comment,
+                hi, lo);
 }
 
 void Constant(const char* name, double d, const char* what) {
@@ -72,7 +72,8 @@ int main() {
                 std::log2(std::fabs(mpfr_get_d(w, MPFR_RNDN))));
     mpfr_clear(l1);
 
-    std::printf("// 2^(j/64) = hi + lo, j = 0..63, each rounded to nearest: |hi + lo - 2^(j/64)| <= 2^-107 * 2^(j/64).\n");
+    std::printf(
+        "// 2^(j/64) = hi + lo, j = 0..63, each rounded to nearest: |hi + lo - 2^(j/64)| <= 2^-107 * 2^(j/64).\n");
     std::printf("constexpr std::uint64_t kExp2Table[64][2] = {\n");
     double maxRel = 0;
     for (int j = 0; j < 64; ++j) {
@@ -143,8 +144,8 @@ int main() {
         double hi, lo;
         Split2(v, hi, lo);
         hi += 0.0;  // -ln 1 as +0
-        std::printf("    {0x%016" PRIX64 ", 0x%016" PRIX64 ", 0x%016" PRIX64 ", 0},  // %.17g: %.17g + %.17g\n", Bits(c),
-                    Bits(hi), Bits(lo), c, hi, lo);
+        std::printf("    {0x%016" PRIX64 ", 0x%016" PRIX64 ", 0x%016" PRIX64 ", 0},  // %.17g: %.17g + %.17g\n",
+                    Bits(c), Bits(hi), Bits(lo), c, hi, lo);
     }
     std::printf("};\n// largest |r| = |m c - 1| over all cells: %.6g (2^%.3f)\n\n", maxR, std::log2(maxR));
 

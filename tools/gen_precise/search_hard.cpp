@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     }
     std::sort(best.begin(), best.end());
     for (size_t i = 0; i < 24 && i < best.size(); ++i) {
-        std::printf("%a  // %.3g ulp from a midpoint (2^%.1f)\n", best[i].second, best[i].first, std::log2(best[i].first));
+        std::printf("%a  // %.3g ulp from a midpoint (2^%.1f)\n", best[i].second, best[i].first,
+                    std::log2(best[i].first));
     }
     mpfr_clears(t, u, (mpfr_ptr)0);
     return 0;

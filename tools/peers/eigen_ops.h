@@ -19,21 +19,21 @@ template <class T> using Array = Eigen::Map<Eigen::Array<T, Eigen::Dynamic, 1>>;
 }  // namespace
 }  // namespace NPeers
 
-#define ORVEX_PEERS_EIGEN_FUNCTION(Name, Method)                                   \
-    void Name(const float* src, size_t count, float* dst) {                        \
-        Array<float>(dst, count) = ConstArray<float>(src, count).Method();         \
-    }                                                                              \
-    void Name(const double* src, size_t count, double* dst) {                      \
-        Array<double>(dst, count) = ConstArray<double>(src, count).Method();       \
+#define ORVEX_PEERS_EIGEN_FUNCTION(Name, Method)                             \
+    void Name(const float* src, size_t count, float* dst) {                  \
+        Array<float>(dst, count) = ConstArray<float>(src, count).Method();   \
+    }                                                                        \
+    void Name(const double* src, size_t count, double* dst) {                \
+        Array<double>(dst, count) = ConstArray<double>(src, count).Method(); \
     }
 
 // PrefixExp, PrefixLog, PrefixSigmoid (Eigen's logistic) and PrefixTanh in namespace NPeers.
-#define ORVEX_PEERS_DEFINE_EIGEN(Prefix)                                           \
-    namespace NPeers {                                                             \
-    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Exp, exp)                                   \
-    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Log, log)                                   \
-    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Sigmoid, logistic)                          \
-    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Tanh, tanh)                                 \
+#define ORVEX_PEERS_DEFINE_EIGEN(Prefix)                  \
+    namespace NPeers {                                    \
+    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Exp, exp)          \
+    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Log, log)          \
+    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Sigmoid, logistic) \
+    ORVEX_PEERS_EIGEN_FUNCTION(Prefix##Tanh, tanh)        \
     }
 
 #endif  // ORVEX_TOOLS_PEERS_EIGEN_OPS_H

@@ -15,8 +15,7 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-template <class T, class Op>
-void Loop(const T* src, size_t count, T* dst, Op op) {
+template <class T, class Op> void Loop(const T* src, size_t count, T* dst, Op op) {
     const hn::ScalableTag<T> d;
     const size_t lanes = hn::Lanes(d);
     size_t i = 0;
@@ -53,15 +52,15 @@ struct SigmoidOp {
 }  // namespace NPeers
 
 // PrefixExp, PrefixLog, PrefixSigmoid and PrefixTanh in namespace NPeers, for the unit's target.
-#define ORVEX_PEERS_HWY_FUNCTION(Name, Op)                                                      \
-    void Name(const float* src, size_t count, float* dst) { Loop(src, count, dst, Op()); }       \
+#define ORVEX_PEERS_HWY_FUNCTION(Name, Op)                                                 \
+    void Name(const float* src, size_t count, float* dst) { Loop(src, count, dst, Op()); } \
     void Name(const double* src, size_t count, double* dst) { Loop(src, count, dst, Op()); }
-#define ORVEX_PEERS_DEFINE_HWY(Prefix)                                                          \
-    namespace NPeers {                                                                          \
-    ORVEX_PEERS_HWY_FUNCTION(Prefix##Exp, ExpOp)                                                \
-    ORVEX_PEERS_HWY_FUNCTION(Prefix##Log, LogOp)                                                \
-    ORVEX_PEERS_HWY_FUNCTION(Prefix##Sigmoid, SigmoidOp)                                        \
-    ORVEX_PEERS_HWY_FUNCTION(Prefix##Tanh, TanhOp)                                              \
+#define ORVEX_PEERS_DEFINE_HWY(Prefix)                   \
+    namespace NPeers {                                   \
+    ORVEX_PEERS_HWY_FUNCTION(Prefix##Exp, ExpOp)         \
+    ORVEX_PEERS_HWY_FUNCTION(Prefix##Log, LogOp)         \
+    ORVEX_PEERS_HWY_FUNCTION(Prefix##Sigmoid, SigmoidOp) \
+    ORVEX_PEERS_HWY_FUNCTION(Prefix##Tanh, TanhOp)       \
     }
 
 #endif  // ORVEX_TOOLS_PEERS_HWY_OPS_H

@@ -109,9 +109,7 @@ template <class T> void Run(benchmark::State& state, EFunction fn, TKernel<T> ke
     Count(state, count);
 }
 
-template <class T> void Memcpy(const T* src, size_t count, T* dst) {
-    std::memcpy(dst, src, count * sizeof(T));
-}
+template <class T> void Memcpy(const T* src, size_t count, T* dst) { std::memcpy(dst, src, count * sizeof(T)); }
 
 // Dispatch overhead: the public entry point and the kernel it forwards to, both called directly.
 void PublicExp(benchmark::State& state, size_t count) {
@@ -125,8 +123,7 @@ void PublicExp(benchmark::State& state, size_t count) {
 
 // The kernel the dispatch picks on this processor (AVX-512 or AVX2), called directly, by name
 // like the public entry point above, not through a pointer.
-template <void (*Kernel)(const float*, size_t, float*)>
-void DirectKernelLoop(benchmark::State& state, size_t count) {
+template <void (*Kernel)(const float*, size_t, float*)> void DirectKernelLoop(benchmark::State& state, size_t count) {
     const TBuffers<float> buffers = Prepare<float>(EFunction::Exp);
     for (auto _ : state) {
         Kernel(buffers.Src, count, buffers.Dst);
@@ -242,8 +239,7 @@ template <class T> std::vector<TImplementation<T>> NamedVariantRows(EFunction fn
 
 template <class T> std::vector<TImplementation<T>> PeerRows(EFunction fn) {
     switch (fn) {
-        case EFunction::Exp:
-            return {HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
+        case EFunction::Exp: return {HWY_ROW(Exp) EIGEN_ROW(Exp) GLIBC_ROW(Exp) MVEC_ROW(Exp) SLEEF_ROW(Exp)};
         case EFunction::Log:
             return {HWY_ROW(Log) EIGEN_ROW(Log) GLIBC_ROW(Log) MVEC_ROW(Log) SLEEF_ROW(Log) SLEEF_U35_ROW(Log)};
         case EFunction::Sigmoid:
@@ -305,8 +301,8 @@ template <class T> bool Agrees(EFunction fn, const TImplementation<T>& row) {
         const double want = Reference(fn, x);
         const double got = buffers.Dst[i];
         if (!(std::fabs(got - want) <= 1e-4 * std::fabs(want) + 1e-6)) {
-            std::fprintf(stderr, "peers: %s/%s/%s computes %.9g at x = %.9g where %.9g is expected\n",
-                         FunctionName(fn), TypeName<T>(), row.Name, got, x, want);
+            std::fprintf(stderr, "peers: %s/%s/%s computes %.9g at x = %.9g where %.9g is expected\n", FunctionName(fn),
+                         TypeName<T>(), row.Name, got, x, want);
             return false;
         }
     }
@@ -330,8 +326,8 @@ template <class T> bool RegisterFunction(EFunction fn) {
     for (size_t count : kSizes) {
         for (const TImplementation<T>& row : rows) {
             if (!Available(row.Needs)) continue;
-            SetUnit(benchmark::RegisterBenchmark(Name(FunctionName(fn), TypeName<T>(), row.Name, count).c_str(),
-                                                 Run<T>, fn, row.Kernel, count),
+            SetUnit(benchmark::RegisterBenchmark(Name(FunctionName(fn), TypeName<T>(), row.Name, count).c_str(), Run<T>,
+                                                 fn, row.Kernel, count),
                     count);
         }
     }
@@ -361,8 +357,7 @@ bool RegisterAll() {
         for (size_t count : {1, 8, 160}) {
             benchmark::RegisterBenchmark(Name("dispatch", "f32", "public_exp_fast", count).c_str(), PublicExp, count)
                 ->MinTime(kDispatchMinTime);
-            benchmark::RegisterBenchmark(Name("dispatch", "f32", "direct_exp_fast", count).c_str(), DirectExp,
-                                         count)
+            benchmark::RegisterBenchmark(Name("dispatch", "f32", "direct_exp_fast", count).c_str(), DirectExp, count)
                 ->MinTime(kDispatchMinTime);
         }
     }

@@ -13,9 +13,7 @@ void SleefExp(const float* src, size_t count, float* dst) { LoopF<Sleef_expf8_u1
 void SleefExp(const double* src, size_t count, double* dst) { LoopD<Sleef_expd4_u10avx2>(src, count, dst); }
 void SleefLog(const float* src, size_t count, float* dst) { LoopF<Sleef_logf8_u10avx2>(src, count, dst); }
 void SleefLog(const double* src, size_t count, double* dst) { LoopD<Sleef_logd4_u10avx2>(src, count, dst); }
-void SleefSigmoid(const float* src, size_t count, float* dst) {
-    LoopF<SigmoidF<Sleef_expf8_u10avx2>>(src, count, dst);
-}
+void SleefSigmoid(const float* src, size_t count, float* dst) { LoopF<SigmoidF<Sleef_expf8_u10avx2>>(src, count, dst); }
 void SleefSigmoid(const double* src, size_t count, double* dst) {
     LoopD<SigmoidD<Sleef_expd4_u10avx2>>(src, count, dst);
 }

@@ -9,18 +9,10 @@
 
 namespace NPeers {
 
-void SleefAvx512Exp(const float* src, size_t count, float* dst) {
-    Loop512F<Sleef_expf16_u10avx512f>(src, count, dst);
-}
-void SleefAvx512Exp(const double* src, size_t count, double* dst) {
-    Loop512D<Sleef_expd8_u10avx512f>(src, count, dst);
-}
-void SleefAvx512Log(const float* src, size_t count, float* dst) {
-    Loop512F<Sleef_logf16_u10avx512f>(src, count, dst);
-}
-void SleefAvx512Log(const double* src, size_t count, double* dst) {
-    Loop512D<Sleef_logd8_u10avx512f>(src, count, dst);
-}
+void SleefAvx512Exp(const float* src, size_t count, float* dst) { Loop512F<Sleef_expf16_u10avx512f>(src, count, dst); }
+void SleefAvx512Exp(const double* src, size_t count, double* dst) { Loop512D<Sleef_expd8_u10avx512f>(src, count, dst); }
+void SleefAvx512Log(const float* src, size_t count, float* dst) { Loop512F<Sleef_logf16_u10avx512f>(src, count, dst); }
+void SleefAvx512Log(const double* src, size_t count, double* dst) { Loop512D<Sleef_logd8_u10avx512f>(src, count, dst); }
 void SleefAvx512Sigmoid(const float* src, size_t count, float* dst) {
     Loop512F<Sigmoid512F<Sleef_expf16_u10avx512f>>(src, count, dst);
 }

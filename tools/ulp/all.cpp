@@ -57,36 +57,54 @@ std::vector<Implementation> Implementations() {
     }
     for (const Tier& tier : Tiers()) {
         const std::string arch = tier.arch;
-        rows.push_back({"orvex_" + arch + "_precise", arch, false, tier.supported, tier.floatPrecise, tier.doublePrecise,
-                        true});
+        rows.push_back(
+            {"orvex_" + arch + "_precise", arch, false, tier.supported, tier.floatPrecise, tier.doublePrecise, true});
     }
 #ifdef ORVEX_ULP_PEERS
     using namespace NPeers;
     const auto Always = [] { return true; };
     using NOrvex::HaveAvx2;
     using NOrvex::HaveAvx512;
-    rows.push_back({"glibc_scalar", "plain", false, +Always, {GlibcExp, GlibcLog, GlibcSigmoid, GlibcTanh},
+    rows.push_back({"glibc_scalar",
+                    "plain",
+                    false,
+                    +Always,
+                    {GlibcExp, GlibcLog, GlibcSigmoid, GlibcTanh},
                     {GlibcExp, GlibcLog, GlibcSigmoid, GlibcTanh}});
 #ifdef ORVEX_PEERS_HWY
-    rows.push_back({"hwy", "avx2", false, HaveAvx2, {HwyExp, HwyLog, HwySigmoid, HwyTanh},
-                    {HwyExp, HwyLog, HwySigmoid, HwyTanh}});
+    rows.push_back(
+        {"hwy", "avx2", false, HaveAvx2, {HwyExp, HwyLog, HwySigmoid, HwyTanh}, {HwyExp, HwyLog, HwySigmoid, HwyTanh}});
 #endif
 #ifdef ORVEX_PEERS_HWY_AVX512
-    rows.push_back({"hwy_avx512", "avx512", false, HaveAvx512,
+    rows.push_back({"hwy_avx512",
+                    "avx512",
+                    false,
+                    HaveAvx512,
                     {HwyAvx512Exp, HwyAvx512Log, HwyAvx512Sigmoid, HwyAvx512Tanh},
                     {HwyAvx512Exp, HwyAvx512Log, HwyAvx512Sigmoid, HwyAvx512Tanh}});
 #endif
 #ifdef ORVEX_PEERS_EIGEN
-    rows.push_back({"eigen", "avx2", false, HaveAvx2, {EigenExp, EigenLog, EigenSigmoid, EigenTanh},
+    rows.push_back({"eigen",
+                    "avx2",
+                    false,
+                    HaveAvx2,
+                    {EigenExp, EigenLog, EigenSigmoid, EigenTanh},
                     {EigenExp, EigenLog, EigenSigmoid, EigenTanh}});
 #endif
 #ifdef ORVEX_PEERS_EIGEN_AVX512
-    rows.push_back({"eigen_avx512", "avx512", false, HaveAvx512,
+    rows.push_back({"eigen_avx512",
+                    "avx512",
+                    false,
+                    HaveAvx512,
                     {EigenAvx512Exp, EigenAvx512Log, EigenAvx512Sigmoid, EigenAvx512Tanh},
                     {EigenAvx512Exp, EigenAvx512Log, EigenAvx512Sigmoid, EigenAvx512Tanh}});
 #endif
 #ifdef ORVEX_PEERS_MVEC
-    rows.push_back({"libmvec_avx2", "avx2", false, HaveAvx2, {MvecExp, MvecLog, MvecSigmoid, nullptr},
+    rows.push_back({"libmvec_avx2",
+                    "avx2",
+                    false,
+                    HaveAvx2,
+                    {MvecExp, MvecLog, MvecSigmoid, nullptr},
                     {MvecExp, MvecLog, MvecSigmoid, nullptr}});
 #ifdef ORVEX_PEERS_MVEC_TANH
     rows.back().f.tanh = MvecTanh;
@@ -94,7 +112,10 @@ std::vector<Implementation> Implementations() {
 #endif
 #endif
 #ifdef ORVEX_PEERS_MVEC_AVX512
-    rows.push_back({"libmvec_avx512", "avx512", false, HaveAvx512,
+    rows.push_back({"libmvec_avx512",
+                    "avx512",
+                    false,
+                    HaveAvx512,
                     {MvecAvx512Exp, MvecAvx512Log, MvecAvx512Sigmoid, nullptr},
                     {MvecAvx512Exp, MvecAvx512Log, MvecAvx512Sigmoid, nullptr}});
 #ifdef ORVEX_PEERS_MVEC_TANH
@@ -103,16 +124,31 @@ std::vector<Implementation> Implementations() {
 #endif
 #endif
 #ifdef ORVEX_PEERS_SLEEF
-    rows.push_back({"sleef_u10", "avx2", false, HaveAvx2, {SleefExp, SleefLog, SleefSigmoid, SleefTanh},
+    rows.push_back({"sleef_u10",
+                    "avx2",
+                    false,
+                    HaveAvx2,
+                    {SleefExp, SleefLog, SleefSigmoid, SleefTanh},
                     {SleefExp, SleefLog, SleefSigmoid, SleefTanh}});
-    rows.push_back({"sleef_u35", "avx2", false, HaveAvx2, {nullptr, SleefU35Log, nullptr, SleefU35Tanh},
+    rows.push_back({"sleef_u35",
+                    "avx2",
+                    false,
+                    HaveAvx2,
+                    {nullptr, SleefU35Log, nullptr, SleefU35Tanh},
                     {nullptr, SleefU35Log, nullptr, SleefU35Tanh}});
 #endif
 #ifdef ORVEX_PEERS_SLEEF_AVX512
-    rows.push_back({"sleef_u10_avx512", "avx512", false, HaveAvx512,
+    rows.push_back({"sleef_u10_avx512",
+                    "avx512",
+                    false,
+                    HaveAvx512,
                     {SleefAvx512Exp, SleefAvx512Log, SleefAvx512Sigmoid, SleefAvx512Tanh},
                     {SleefAvx512Exp, SleefAvx512Log, SleefAvx512Sigmoid, SleefAvx512Tanh}});
-    rows.push_back({"sleef_u35_avx512", "avx512", false, HaveAvx512, {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh},
+    rows.push_back({"sleef_u35_avx512",
+                    "avx512",
+                    false,
+                    HaveAvx512,
+                    {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh},
                     {nullptr, SleefU35Avx512Log, nullptr, SleefU35Avx512Tanh}});
 #endif
     // The machine-learning libraries, f32 only; each chooses its own code for the processor at run
@@ -199,19 +235,18 @@ int main(int argc, char** argv) {
     TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh", cmd);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,
                               false);
-    TCLAP::ValueArg<CountValue> samples("", "samples", "Number of inputs as ulp takes them; default every float",
-                                        false, 0, "N", cmd);
+    TCLAP::ValueArg<CountValue> samples("", "samples", "Number of inputs as ulp takes them; default every float", false,
+                                        0, "N", cmd);
     TCLAP::ValueArg<CountValue> search("", "search",
                                        "Double precision: inputs of the search for larger errors of each "
                                        "implementation, as ulp's; 0 for none; default a quarter of the samples",
                                        false, 0, "N", cmd);
     const unsigned hardware = std::thread::hardware_concurrency();
-    TCLAP::ValueArg<CountValue> threads("", "threads", "Worker threads; default the number of hardware threads",
-                                        false, hardware == 0 ? 1 : hardware, "T", cmd);
+    TCLAP::ValueArg<CountValue> threads("", "threads", "Worker threads; default the number of hardware threads", false,
+                                        hardware == 0 ? 1 : hardware, "T", cmd);
     TCLAP::SwitchArg orvexOnly("", "orvex", "orvex's kernels only, no peers", cmd, false);
-    TCLAP::MultiArg<std::string> only("", "impl",
-                                      "Only this implementation (its name in the output); may be repeated", false,
-                                      "NAME", cmd);
+    TCLAP::MultiArg<std::string> only("", "impl", "Only this implementation (its name in the output); may be repeated",
+                                      false, "NAME", cmd);
     cmd.parse(argc, argv);
 
     EFunction f;
@@ -221,9 +256,9 @@ int main(int argc, char** argv) {
     // No input at all would report a maximum of 0 for nothing measured.
     if (samples.isSet() && samples.getValue().value < 1) return Fail("samples >= 1");
     if (search.isSet() && !isDouble.getValue()) return Fail("--search with --double");
-    const std::uint64_t searchInputs =
-        search.isSet() ? search.getValue().value
-                       : (samples.isSet() ? samples.getValue().value : kDefaultDoubleSamples) / 4;
+    const std::uint64_t searchInputs = search.isSet()
+                                           ? search.getValue().value
+                                           : (samples.isSet() ? samples.getValue().value : kDefaultDoubleSamples) / 4;
     const std::uint64_t t = threads.getValue().value;
     if (t < 1 || t > kMaxThreads) return Fail("threads >= 1 && threads <= " + std::to_string(kMaxThreads));
     // A misspelt name would measure nothing, silently.

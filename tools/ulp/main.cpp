@@ -33,9 +33,9 @@ struct UlpOptions {
     bool precise = false;
     bool rounding = false;
     bool isDouble = false;
-    bool sampled = false;        // --samples given
+    bool sampled = false;  // --samples given
     std::uint64_t samples = 0;
-    bool searchSet = false;      // --search given
+    bool searchSet = false;  // --search given
     std::uint64_t search = 0;
     std::uint64_t threads = 1;
     bool json = false;
@@ -54,23 +54,24 @@ std::string ArchList(const char* separator) {
 }
 
 UlpOptions ParseCommandLine(int argc, char** argv) {
-    TCLAP::CmdLine cmd("Largest error in units in the last place of one kernel: every float input, or sampled "
-                       "double inputs",
-                       ' ', "none");
+    TCLAP::CmdLine cmd(
+        "Largest error in units in the last place of one kernel: every float input, or sampled "
+        "double inputs",
+        ' ', "none");
     TCLAP::ValueArg<std::string> func("", "func", "exp or log or sigm or tanh", true, "exp", "exp|log|sigm|tanh", cmd);
     const std::string archs = ArchList("|");
     TCLAP::ValueArg<std::string> arch("", "arch", "Kernel tier: " + ArchList(" or "), true, "avx2", archs, cmd);
     TCLAP::SwitchArg exact("", "exact", "Use the exact variant", cmd, false);
     TCLAP::SwitchArg precise("", "precise", "Use the precise (correctly rounded) class", cmd, false);
-    TCLAP::SwitchArg rounding("", "rounding",
-                              "Also report how many results are not the correctly rounded value", cmd,
+    TCLAP::SwitchArg rounding("", "rounding", "Also report how many results are not the correctly rounded value", cmd,
                               false);
     TCLAP::SwitchArg isDouble("", "double", "Double precision (sampled inputs); single precision by default", cmd,
                               false);
     TCLAP::ValueArg<CountValue> samples(
         "", "samples",
         "Number of inputs: special and boundary values, then uniform bit patterns and uniform values of the useful "
-        "range; default all 2^32 floats, or " + std::to_string(kDefaultDoubleSamples) + " doubles",
+        "range; default all 2^32 floats, or " +
+            std::to_string(kDefaultDoubleSamples) + " doubles",
         false, 0, "N", cmd);
     TCLAP::ValueArg<CountValue> search(
         "", "search",
@@ -78,10 +79,10 @@ UlpOptions ParseCommandLine(int argc, char** argv) {
         "where the error grows; 0 for none; default a quarter of the samples",
         false, 0, "N", cmd);
     const unsigned hardware = std::thread::hardware_concurrency();
-    TCLAP::ValueArg<CountValue> threads("", "threads",
-                                        "Worker threads, 1 to " + std::to_string(kMaxThreads) +
-                                            "; default the number of hardware threads",
-                                        false, hardware == 0 ? 1 : hardware, "T", cmd);
+    TCLAP::ValueArg<CountValue> threads(
+        "", "threads",
+        "Worker threads, 1 to " + std::to_string(kMaxThreads) + "; default the number of hardware threads", false,
+        hardware == 0 ? 1 : hardware, "T", cmd);
     TCLAP::SwitchArg json("", "json", "One line of JSON instead of the report", cmd, false);
     // Syntax errors, --help and --version are reported by TCLAP, which ends the process.
     cmd.parse(argc, argv);
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     const Tier* tier = FindTier(options.arch);
     if (tier == nullptr) {
         std::string condition;
-        for (const Tier& t : Tiers()) condition += (condition.empty() ? "" : " || ") + std::string("arch == \"") + t.arch + "\"";
+        for (const Tier& t : Tiers())
+            condition += (condition.empty() ? "" : " || ") + std::string("arch == \"") + t.arch + "\"";
         return Fail(condition);
     }
     EFunction f;

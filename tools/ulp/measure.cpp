@@ -108,7 +108,7 @@ std::vector<UlpStats> Measure(EFunction f, const InputSet<T>& inputs, const std:
 
 template std::vector<UlpStats> Measure<float>(EFunction, const InputSet<float>&, const std::vector<TKernel<float>>&,
                                               unsigned, const ProgressFn&);
-template std::vector<UlpStats> Measure<double>(EFunction, const InputSet<double>&,
-                                               const std::vector<TKernel<double>>&, unsigned, const ProgressFn&);
+template std::vector<UlpStats> Measure<double>(EFunction, const InputSet<double>&, const std::vector<TKernel<double>>&,
+                                               unsigned, const ProgressFn&);
 
 }  // namespace NOrvexUlp

@@ -37,12 +37,16 @@ struct Tier {
     FunctionKernels<double> doublePrecise;
 
     template <class T> TKernel<T> Kernel(EFunction f, bool exact) const {
-        if constexpr (std::is_same_v<T, float>) return (exact ? floatExact : floatFast).Of(f);
-        else return (exact ? doubleExact : doubleFast).Of(f);
+        if constexpr (std::is_same_v<T, float>)
+            return (exact ? floatExact : floatFast).Of(f);
+        else
+            return (exact ? doubleExact : doubleFast).Of(f);
     }
     template <class T> TKernel<T> Precise(EFunction f) const {
-        if constexpr (std::is_same_v<T, float>) return floatPrecise.Of(f);
-        else return doublePrecise.Of(f);
+        if constexpr (std::is_same_v<T, float>)
+            return floatPrecise.Of(f);
+        else
+            return doublePrecise.Of(f);
     }
 };
 

@@ -111,8 +111,7 @@ void DoubleReference(EFunction f, double x, mpfr_t r, mpfr_t scratch) {
             mpfr_add_ui(scratch, scratch, 1, MPFR_RNDN);
             mpfr_ui_div(r, 1, scratch, MPFR_RNDN);
             return;
-        case EFunction::Tanh:
-            break;
+        case EFunction::Tanh: break;
     }
     mpfr_set_d(scratch, x, MPFR_RNDN);
     mpfr_tanh(r, scratch, MPFR_RNDN);

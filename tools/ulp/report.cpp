@@ -94,7 +94,10 @@ std::string Readable(const RunLabel& label, const UlpStats& stats, const UlpStat
     char abs[32];
     std::snprintf(abs, sizeof abs, "%.7g", stats.maxAbs);
     std::string text = (label.impl.empty() ? "" : label.impl + ": ") + label.func +
-                       (label.isDouble ? " double " : " float ") + label.arch + (label.precise ? " precise" : label.exact ? " exact" : " fast") +
+                       (label.isDouble ? " double " : " float ") + label.arch +
+                       (label.precise ? " precise"
+                        : label.exact ? " exact"
+                                      : " fast") +
                        ", " + std::to_string(stats.inputs) + " inputs\n";
     const std::string maximum =
         label.sampled ? "largest found over " + std::to_string(stats.inputs) + " inputs: " : "maximum error:       ";

@@ -14,10 +14,10 @@ struct RunLabel {
     bool isDouble = false;
     std::string arch;  // the --arch value, or the instruction set of a peer
     bool exact = false;
-    std::string impl;  // the implementation's name where several are measured at once, else empty
+    std::string impl;       // the implementation's name where several are measured at once, else empty
     bool precise = false;   // the precise class (then exact is false)
     bool rounding = false;  // report the count of results that are not correctly rounded
-    bool sampled = false;  // the inputs are a sample, not every input: the maxima are the largest found
+    bool sampled = false;   // the inputs are a sample, not every input: the maxima are the largest found
 };
 
 // {"func":"exp","type":"float","arch":"avx2","exact":false,"inputs":4294967296,"max_ulp":...,

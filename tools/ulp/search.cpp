@@ -15,13 +15,13 @@ namespace NOrvexUlp {
 namespace {
 
 constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-constexpr int kCells = 256;         // cells of the useful range at the start
-constexpr int kPerCell = 64;        // inputs per cell and level
-constexpr int kKeptCells = 8;       // cells kept per objective and level
-constexpr int kSplit = 8;           // parts of a kept cell
-constexpr double kNarrowest = 4096; // doubles across a cell: narrower ones are left to the climbers
+constexpr int kCells = 256;          // cells of the useful range at the start
+constexpr int kPerCell = 64;         // inputs per cell and level
+constexpr int kKeptCells = 8;        // cells kept per objective and level
+constexpr int kSplit = 8;            // parts of a kept cell
+constexpr double kNarrowest = 4096;  // doubles across a cell: narrower ones are left to the climbers
 constexpr int kClimbers = 1024;
-constexpr int kLargestStep = 40;    // 2^40 positions: about 1e-4 of the input's magnitude
+constexpr int kLargestStep = 40;              // 2^40 positions: about 1e-4 of the input's magnitude
 constexpr std::size_t kThreadedBatch = 2048;  // smaller batches are evaluated on the calling thread
 constexpr double kNotCounted = -1.0;
 
@@ -83,9 +83,9 @@ public:
                 DoubleReference(f_, xs[i], r, scratch);
                 UlpStats one;
                 Fold(one, BitsOf(xs[i]), ys[i], r, scratch);
-                scored[i] = {xs[i],
-                             {one.hasWorst ? one.maxUlp : kNotCounted,
-                              one.hasWorstNormal ? one.maxUlpNormal : kNotCounted}};
+                scored[i] = {
+                    xs[i],
+                    {one.hasWorst ? one.maxUlp : kNotCounted, one.hasWorstNormal ? one.maxUlpNormal : kNotCounted}};
                 Merge(partStats[part], one);
             }
             mpfr_clear(scratch);
@@ -184,10 +184,12 @@ void NarrowRegions(EFunction f, Evaluator& evaluator, Pool& pool, std::uint64_t 
         std::vector<Cell> kept;
         for (int o = 0; o < kObjectives; ++o) {
             std::vector<Cell> order = cells;
-            std::stable_sort(order.begin(), order.end(), [o](const Cell& a, const Cell& b) { return a.best[o] > b.best[o]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [o](const Cell& a, const Cell& b) { return a.best[o] > b.best[o]; });
             for (int k = 0; k < kKeptCells && k < static_cast<int>(order.size()) && order[k].best[o] >= 0; ++k) {
-                const bool seen = std::any_of(kept.begin(), kept.end(),
-                                              [&](const Cell& c) { return c.lo == order[k].lo && c.hi == order[k].hi; });
+                const bool seen = std::any_of(kept.begin(), kept.end(), [&](const Cell& c) {
+                    return c.lo == order[k].lo && c.hi == order[k].hi;
+                });
                 if (!seen) kept.push_back(order[k]);
             }
         }
@@ -195,7 +197,8 @@ void NarrowRegions(EFunction f, Evaluator& evaluator, Pool& pool, std::uint64_t 
         for (const Cell& cell : kept) {
             if (static_cast<double>(KeyOf(cell.hi) - KeyOf(cell.lo)) < kNarrowest * kSplit) continue;
             for (int p = 0; p < kSplit; ++p) {
-                cells.push_back({cell.lo + (cell.hi - cell.lo) * p / kSplit, cell.lo + (cell.hi - cell.lo) * (p + 1) / kSplit});
+                cells.push_back(
+                    {cell.lo + (cell.hi - cell.lo) * p / kSplit, cell.lo + (cell.hi - cell.lo) * (p + 1) / kSplit});
             }
         }
     }

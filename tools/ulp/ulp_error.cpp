@@ -64,8 +64,7 @@ void Merge(UlpStats& into, const UlpStats& other) {
     into.inputs += other.inputs;
     if (other.hasWorst) Keep(other.maxUlp, other.worstInput, into.maxUlp, into.hasWorst, into.worstInput);
     if (other.hasWorstNormal) {
-        Keep(other.maxUlpNormal, other.worstInputNormal, into.maxUlpNormal, into.hasWorstNormal,
-             into.worstInputNormal);
+        Keep(other.maxUlpNormal, other.worstInputNormal, into.maxUlpNormal, into.hasWorstNormal, into.worstInputNormal);
     }
     if (other.maxAbs > into.maxAbs) into.maxAbs = other.maxAbs;
     into.nonfiniteMismatches += other.nonfiniteMismatches;
@@ -123,8 +122,7 @@ void Fold(UlpStats& stats, float y, const FloatPoint& point) {
 
 void Fold(UlpStats& stats, std::uint32_t bits, float y, double r) { Fold(stats, y, Prepare(bits, r)); }
 
-void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch,
-          const std::uint64_t* correct) {
+void Fold(UlpStats& stats, std::uint64_t bits, double y, const mpfr_t r, mpfr_t scratch, const std::uint64_t* correct) {
     ++stats.inputs;
     double x;
     std::memcpy(&x, &bits, sizeof x);

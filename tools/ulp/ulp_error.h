@@ -22,14 +22,14 @@ namespace NOrvexUlp {
 // same error the smaller bit pattern is kept, so any order of folding and merging gives the same
 // worst inputs: the first in increasing bit-pattern order.
 struct UlpStats {
-    std::uint64_t inputs = 0;        // every input folded, the left-out ones included
-    double maxUlp = 0.0;             // over every counted input
-    bool hasWorst = false;           // false while no input was counted
-    std::uint64_t worstInput = 0;    // bit pattern of the first input with maxUlp
-    double maxUlpNormal = 0.0;       // the same over exact results in the normal range
+    std::uint64_t inputs = 0;      // every input folded, the left-out ones included
+    double maxUlp = 0.0;           // over every counted input
+    bool hasWorst = false;         // false while no input was counted
+    std::uint64_t worstInput = 0;  // bit pattern of the first input with maxUlp
+    double maxUlpNormal = 0.0;     // the same over exact results in the normal range
     bool hasWorstNormal = false;
     std::uint64_t worstInputNormal = 0;
-    double maxAbs = 0.0;             // largest |y - r| over every counted input
+    double maxAbs = 0.0;                    // largest |y - r| over every counted input
     std::uint64_t nonfiniteMismatches = 0;  // a non-finite result for a finite exact result
     std::uint64_t notCorrectlyRounded = 0;  // results other than the correctly rounded value (float
                                             // inputs prepared with their function, double inputs
@@ -56,10 +56,10 @@ void Fold(UlpStats& stats, std::uint32_t bits, float y, double r);
 struct FloatPoint {
     std::uint32_t bits;
     double r;
-    double scale;   // 1 / ulp(r)
-    bool counted;   // not left out by the input or its exact result
-    bool normal;    // the exact result rounded to float is a normal number
-    bool roundable = false;    // the correctly rounded float below is known
+    double scale;               // 1 / ulp(r)
+    bool counted;               // not left out by the input or its exact result
+    bool normal;                // the exact result rounded to float is a normal number
+    bool roundable = false;     // the correctly rounded float below is known
     std::uint32_t correct = 0;  // its bit pattern
 };
 FloatPoint Prepare(std::uint32_t bits, double r);
