@@ -207,6 +207,26 @@ void ExpectCorrectlyRounded(const Function& f, const std::vector<double>& inputs
     }
 }
 
+// Inputs with their pinned results as bit patterns: the reference gives each, and every tier's
+// kernel gives each, alone in one array.
+struct PinnedCase {
+    std::uint64_t x, expected;
+};
+template <std::size_t N> void ExpectPinned(const Function& f, const PinnedCase (&cases)[N]) {
+    std::vector<double> xs;
+    for (const PinnedCase& c : cases) {
+        xs.push_back(FromBits(c.x));
+        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
+    }
+    for (const auto& [tier, kernel] : f.kernels) {
+        std::vector<double> got(xs.size());
+        kernel(xs.data(), xs.size(), got.data());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
+        }
+    }
+}
+
 // The published hard cases of a function; every stride-th one unless ORVEX_ALL_HARD_CASES is set.
 // Empty (and the test skipped) when the data directory is absent.
 std::vector<double> HardCases(const Function& f, size_t stride) {
@@ -234,10 +254,7 @@ std::vector<double> HardCases(const Function& f, size_t stride) {
 
 // ------------------------------------------------------------------ exp
 TEST(PreciseExpF64, SpecialsAndEdgesAsBitPatterns) {
-    struct Case {
-        std::uint64_t x, expected;
-    };
-    const Case cases[] = {
+    const PinnedCase cases[] = {
         {0x0000000000000000, 0x3FF0000000000000},  // +0 -> 1
         {0x8000000000000000, 0x3FF0000000000000},  // -0 -> 1
         {0x7FF0000000000000, 0x7FF0000000000000},  // +inf -> +inf
@@ -257,19 +274,7 @@ TEST(PreciseExpF64, SpecialsAndEdgesAsBitPatterns) {
         {0xBC90000000000001, 0x3FEFFFFFFFFFFFFF},  // just below -2^-54 -> 1 - 2^-53
         {0xBC80000000000000, 0x3FF0000000000000},  // -2^-55 -> 1
     };
-    const Function f = ExpFunction();
-    std::vector<double> xs;
-    for (const Case& c : cases) {
-        xs.push_back(FromBits(c.x));
-        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
-    }
-    for (const auto& [tier, kernel] : f.kernels) {
-        std::vector<double> got(xs.size());
-        kernel(xs.data(), xs.size(), got.data());
-        for (size_t i = 0; i < xs.size(); ++i) {
-            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
-        }
-    }
+    ExpectPinned(ExpFunction(), cases);
 }
 
 // Random values over the whole range where e^x is neither 0 nor infinite, and around the edges
@@ -372,10 +377,7 @@ TEST(PreciseExpF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(ExpFun
 
 // ------------------------------------------------------------------ log
 TEST(PreciseLogF64, SpecialsAndEdgesAsBitPatterns) {
-    struct Case {
-        std::uint64_t x, expected;
-    };
-    const Case cases[] = {
+    const PinnedCase cases[] = {
         {0x3FF0000000000000, 0x0000000000000000},  // 1 -> +0
         {0x0000000000000000, 0xFFF0000000000000},  // +0 -> -inf
         {0x8000000000000000, 0xFFF0000000000000},  // -0 -> -inf
@@ -392,19 +394,7 @@ TEST(PreciseLogF64, SpecialsAndEdgesAsBitPatterns) {
         {0x3FF0000000000001, 0x3CAFFFFFFFFFFFFF},  // 1 + 2^-52 -> 2^-52 - 2^-105 rounded
         {0x3FEFFFFFFFFFFFFF, 0xBCA0000000000000},  // 1 - 2^-53 -> -2^-53 rounded
     };
-    const Function f = LogFunction();
-    std::vector<double> xs;
-    for (const Case& c : cases) {
-        xs.push_back(FromBits(c.x));
-        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
-    }
-    for (const auto& [tier, kernel] : f.kernels) {
-        std::vector<double> got(xs.size());
-        kernel(xs.data(), xs.size(), got.data());
-        for (size_t i = 0; i < xs.size(); ++i) {
-            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
-        }
-    }
+    ExpectPinned(LogFunction(), cases);
 }
 
 // Random positive bit patterns (every exponent, subnormals included), values spread over
@@ -473,10 +463,7 @@ TEST(PreciseSigmoidF64, TailsAlignmentsAndInPlace) { ExpectTailsMatchElements(Si
 
 // ------------------------------------------------------------------ tanh
 TEST(PreciseTanhF64, SpecialsAndEdgesAsBitPatterns) {
-    struct Case {
-        std::uint64_t x, expected;
-    };
-    const Case cases[] = {
+    const PinnedCase cases[] = {
         {0x0000000000000000, 0x0000000000000000},  // +0 -> +0
         {0x8000000000000000, 0x8000000000000000},  // -0 -> -0
         {0x7FF0000000000000, 0x3FF0000000000000},  // +inf -> 1
@@ -489,19 +476,7 @@ TEST(PreciseTanhF64, SpecialsAndEdgesAsBitPatterns) {
         {0x4033200000000000, 0x3FF0000000000000},  // 19.125 -> 1
         {0xC033200000000000, 0xBFF0000000000000},  // -19.125 -> -1
     };
-    const Function f = TanhFunction();
-    std::vector<double> xs;
-    for (const Case& c : cases) {
-        xs.push_back(FromBits(c.x));
-        EXPECT_EQ(Bits(f.reference(FromBits(c.x))), c.expected) << "reference at " << std::hex << c.x;
-    }
-    for (const auto& [tier, kernel] : f.kernels) {
-        std::vector<double> got(xs.size());
-        kernel(xs.data(), xs.size(), got.data());
-        for (size_t i = 0; i < xs.size(); ++i) {
-            EXPECT_EQ(Bits(got[i]), cases[i].expected) << tier << " at 0x" << std::hex << cases[i].x;
-        }
-    }
+    ExpectPinned(TanhFunction(), cases);
 }
 
 TEST(PreciseTanhF64, RandomValuesAndBitPatterns) {

@@ -3,6 +3,7 @@
 #ifndef ORVEX_TESTS_PRECISE_KERNELS_H
 #define ORVEX_TESTS_PRECISE_KERNELS_H
 
+#include <ostream>
 #include <vector>
 
 #include "support/model.h"
@@ -16,6 +17,9 @@ struct PreciseRow {
     KernelFn<float> f32;
     bool (*runnable)();  // whether this processor has the row's instruction set
 };
+
+// What gtest prints for a row: its name.
+inline void PrintTo(const PreciseRow& row, std::ostream* out) { *out << row.name; }
 
 // Per function: the AVX-512, AVX2, AVX and plain kernels, the public entry point and the C
 // function, in that order.
