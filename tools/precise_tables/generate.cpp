@@ -15,10 +15,13 @@
 namespace {
 
 constexpr int kExpBits = 4;  // 2^4 = 16 table entries of 2^(j/16), two AVX-512 registers each
-constexpr int kLogBits = 7;  // 2^7 = 128 subintervals of [sqrt(1/2), sqrt(2))
-// The bit pattern subtracted from a double to find its subinterval: 1.0 lies in the middle of
-// subinterval 75 (see precise.h).
-constexpr std::uint64_t kLogOffset = 0x3FE69F0000000000ull;
+constexpr int kLogBits = 4;  // 2^4 = 16 subintervals of [0.698, 1.396), two AVX-512 registers each
+// The bit pattern subtracted from a double to find its subinterval: subinterval 9 runs from
+// 1 - 1/48 to 1 + 1/48 (patterns below 1 are twice as dense as above it), so that |m - 1| there
+// is at most 1/48 (see precise.h).
+constexpr std::uint64_t kLogOffset = 0x3FE6555555555555ull;
+constexpr int kExpDegree = 6;  // e^r - 1 - r to the term r^6/6!
+constexpr int kLogDegree = 9;  // ln(1 + r) - r to the term r^9/9
 
 std::uint64_t BitsOf(double d) {
     std::uint64_t u;
@@ -114,26 +117,22 @@ int main(int argc, char** argv) {
     mpfr_sub_d(u.v, t.v, stepHi, MPFR_RNDN);
     std::fprintf(out, "%s\n", Line(-stepHi, "kExpMinusStepHi").c_str());
     std::fprintf(out, "%s\n", Line(-Nearest(u.v), "kExpMinusStepLo").c_str());
-    // Taylor coefficients 1/2! .. 1/7! of e^r - 1 - r.
-    for (int k = 2; k <= 7; ++k) {
+    // Taylor coefficients 1/2! .. 1/6! of e^r - 1 - r.
+    for (int k = 2; k <= kExpDegree; ++k) {
         mpfr_fac_ui(t.v, k, MPFR_RNDN);
         mpfr_ui_div(t.v, 1, t.v, MPFR_RNDN);
         const std::string name = "kExpC" + std::to_string(k);
         std::fprintf(out, "%s\n", Line(Nearest(t.v), name.c_str()).c_str());
     }
     std::fprintf(out, "\n");
-    std::vector<double> hi(n), lo(n);
+    std::vector<double> hi(n);
     for (int j = 0; j < n; ++j) {
         mpfr_set_si(t.v, j, MPFR_RNDN);
         mpfr_div_ui(t.v, t.v, n, MPFR_RNDN);
         mpfr_ui_pow(t.v, 2, t.v, MPFR_RNDN);
         hi[j] = Nearest(t.v);
-        mpfr_sub_d(u.v, t.v, hi[j], MPFR_RNDN);
-        mpfr_div_d(u.v, u.v, hi[j], MPFR_RNDN);
-        lo[j] = Nearest(u.v);
     }
     Table(out, "kExp2Hi", hi, "2^(j/16), rounded to nearest");
-    Table(out, "kExp2Lo", lo, "(2^(j/16) - kExp2Hi[j]) / kExp2Hi[j]: the relative error of the entry above");
 
     // ---- ln x = e ln2 + ln(1/c) + ln(1 + r), r = m c - 1, for m in subinterval j.
     const int m = 1 << kLogBits;
@@ -146,8 +145,8 @@ int main(int argc, char** argv) {
     mpfr_sub_d(u.v, ln2.v, ln2Hi, MPFR_RNDN);
     std::fprintf(out, "%s\n", Line(ln2Hi, "kLn2Hi").c_str());
     std::fprintf(out, "%s\n", Line(Nearest(u.v), "kLn2Lo").c_str());
-    // Taylor coefficients of ln(1 + r) - r: -1/2, 1/3, ..., 1/7.
-    for (int k = 2; k <= 7; ++k) {
+    // Taylor coefficients of ln(1 + r) - r: -1/2, 1/3, ..., 1/9.
+    for (int k = 2; k <= kLogDegree; ++k) {
         mpfr_set_si(t.v, k % 2 == 0 ? -1 : 1, MPFR_RNDN);
         mpfr_div_ui(t.v, t.v, k, MPFR_RNDN);
         const std::string name = "kLogC" + std::to_string(k);
