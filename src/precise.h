@@ -16,9 +16,7 @@
 //
 // The double evaluation differs between tiers only in whether MulAdd is fused: the bounds below
 // hold for both. Every table index is masked into its table, so garbage lanes (NaN, infinities,
-// negative logarithm arguments) compute garbage that a final select replaces, never a fault. The
-// reciprocals start from an IEEE float division, never from an approximate-reciprocal instruction
-// whose bits the architecture leaves to the processor.
+// negative logarithm arguments) compute garbage that a final select replaces, never a fault.
 //
 // Results assume the default floating-point environment (round to nearest, no flush-to-zero, no
 // denormals-are-zero).
@@ -139,22 +137,9 @@ template <class DW> ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
     return DW::MulAdd(e.scale, e.q, e.scale);
 }
 
-// 1 / d for 1 <= d < 2^127: a float seed y0 = (1 / d)(1 + u), |u| <= 2^-23 + 2^-47 (d rounded to
-// float and the float quotient: two IEEE roundings, the same bits on every processor), and one
-// Newton step y0 + y0 (1 - d y0) = (1 / d)(1 - u^2). 1 - d y0 is within 2^-53 absolute (fused: one
-// rounding of a value below 2^-22; unfused: d y0 rounded by 2^-53, its distance to 1 exact), and
-// the step's own rounding 2^-53 (unfused 2^-52): within 2^-46 + 2^-51.4 relative in all. A double
-// division costs far more: on recent Intel cores one every 16 cycles for eight doubles, against one
-// every 5 for eight floats.
-template <class DW> ORVEX_INLINE typename DW::V Reciprocal(typename DW::V d) {
-    const typename DW::V y0 = DW::FloatReciprocal(d);
-    const typename DW::V e = DW::NegMulAdd(d, y0, DW::Splat(kOneD));
-    return DW::MulAdd(y0, e, y0);
-}
-
 // ---------------------------------------------------------------- the rounding test
 // Whether any lane of y lies within 2^12 units in its last place of a float rounding boundary,
-// that is within 2^-41 relative or more: above every error bound here (at most 2^-44.2), so a lane
+// that is within 2^-41 relative or more: above every error bound here (at most 2^-44.7), so a lane
 // whose double rounds to the wrong float is always flagged.
 // A float boundary of a normal double y is where its low 29 significand bits are 2^28 (a midpoint
 // between two floats, or 2^128 - 2^103 where float overflows). Below 2^-126 the float spacing is
@@ -259,13 +244,12 @@ struct ExpF {
     }
 };
 
-// 1 / (1 + e^-x) = 1 / (1 + E) for x >= 0 and E / (1 + E) for x < 0, E = e^-|x| in (0, 1], so
-// that 1 + E in [1, 2] never overflows. E within 2^-50.4 relative; its error reaches 1 + E scaled
-// by E / (1 + E) <= 1/2, and E / (1 + E) scaled by 1 / (1 + E) <= 1; 1 + E rounds once (2^-53),
-// the reciprocal adds 2^-46 + 2^-51.4 (Reciprocal), the product by E one rounding more: within
-// 2^-45.9 relative. x is clamped to [-104, 104]: e^-104 < 2^-150 / 1.03, so the sigmoid of -104
-// and below rounds to +0 and of 104 and above to 1. A NaN comes back with its sign flipped, as
-// the formula negates x.
+// 1 / (1 + e^-x) = 1 / (1 + E) for x >= 0 and E / (1 + E) for x < 0, E = e^-|x| in (0, 1]. E
+// within 2^-50.4 relative; its error reaches 1 + E scaled by E / (1 + E) <= 1/2, and E / (1 + E)
+// scaled by 1 / (1 + E) <= 1; 1 + E and the division round once each: within 2^-50.1 relative.
+// x is clamped to [-104, 104]: e^-104 < 2^-150 / 1.03, so the sigmoid of -104 and below rounds
+// to +0 and of 104 and above to 1. A NaN comes back with its sign flipped, as the formula
+// negates x.
 struct SigmoidF {
     static constexpr const auto& kExceptions = kSigmoidExceptions;
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
@@ -273,9 +257,9 @@ struct SigmoidF {
     }
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) {
         using V = typename DW::V;
+        const V one = DW::Splat(kOneD);
         const V e = ExpOfClamped<DW>(DW::Or(z, DW::Splat(kSignD)));  // e^-|z|
-        const V y = Reciprocal<DW>(DW::Add(DW::Splat(kOneD), e));
-        return DW::Select(DW::CmpLt(z, DW::Zero()), DW::Mul(e, y), y);
+        return DW::Div(DW::Select(DW::CmpLt(z, DW::Zero()), e, one), DW::Add(one, e));
     }
     template <class W> static ORVEX_INLINE typename W::V Finish(typename W::V x, typename W::V r) {
         return WithNaNs<W, true>(x, r);
@@ -287,9 +271,8 @@ struct SigmoidF {
 // scale - 1 is exact for scale <= 2 (scale >= 1 as 2|x| >= 0) and within 2^-53 of E otherwise.
 // Where k = 0 (scale = 1) E = q, within 2^-45.5 + 2^-52 of itself. Else E >= e^0.02166 - 1 = 0.0219
 // and the errors of scale q, 2^-50.4 of e^z <= 1.03 scale, reach at most 48 times that relative to
-// E: 2^-44.8. E / (E + 2) carries E's relative error scaled by 2 / (E + 2) <= 1; E + 2 rounds once,
-// the reciprocal adds 2^-46 + 2^-51.4, the product one rounding: within 2^-44.2 relative. +-0
-// gives +-0 (E = q = 0).
+// E: 2^-44.8. E / (E + 2) carries E's relative error scaled by 2 / (E + 2) <= 1; E + 2 and the
+// division round once each: within 2^-44.7 relative. +-0 gives +-0 (E = q = 0).
 struct TanhF {
     static constexpr const auto& kExceptions = kTanhExceptions;
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
@@ -300,7 +283,7 @@ struct TanhF {
         using V = typename DW::V;
         const ExpParts<DW> e = ExpCore<DW>(z);
         const V big = DW::MulAdd(e.scale, e.q, DW::Sub(e.scale, DW::Splat(kOneD)));
-        return DW::Mul(big, Reciprocal<DW>(DW::Add(big, DW::Splat(kTwoD))));
+        return DW::Div(big, DW::Add(big, DW::Splat(kTwoD)));
     }
     template <class W> static ORVEX_INLINE typename W::V Finish(typename W::V x, typename W::V r) {
         return WithNaNs<W>(x, W::Or(r, W::And(x, W::Splat(kSignF))));

@@ -350,11 +350,6 @@ template <class Tr> struct D256 : VectorMaskOps<D256<Tr>> {
     static ORVEX_INLINE V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
     static ORVEX_INLINE V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
     static ORVEX_INLINE V Div(V a, V b) { return _mm256_div_pd(a, b); }
-    // 1 / d to float precision, widened exactly: d rounded to float, then the float quotient, two
-    // IEEE roundings (a seed for a Newton step, far cheaper than a double division).
-    static ORVEX_INLINE V FloatReciprocal(V d) {
-        return _mm256_cvtps_pd(_mm_div_ps(_mm_set1_ps(1.0f), _mm256_cvtpd_ps(d)));
-    }
     static ORVEX_INLINE V Min(V a, V b) { return _mm256_min_pd(a, b); }
     static ORVEX_INLINE V Max(V a, V b) { return _mm256_max_pd(a, b); }
     static ORVEX_INLINE V Floor(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
@@ -370,14 +365,6 @@ template <class Tr> struct D256 : VectorMaskOps<D256<Tr>> {
             return _mm256_fmsub_pd(a, b, c);
         } else {
             return _mm256_sub_pd(_mm256_mul_pd(a, b), c);
-        }
-    }
-    // c - a b, fused where the tier fuses.
-    static ORVEX_INLINE V NegMulAdd(V a, V b, V c) {
-        if constexpr (Tier::kFma) {
-            return _mm256_fnmadd_pd(a, b, c);
-        } else {
-            return _mm256_sub_pd(c, _mm256_mul_pd(a, b));
         }
     }
 

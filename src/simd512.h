@@ -139,17 +139,11 @@ struct D512 {
     static ORVEX_INLINE V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
     static ORVEX_INLINE V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
     static ORVEX_INLINE V Div(V a, V b) { return _mm512_div_pd(a, b); }
-    // 1 / d to float precision, widened exactly: d rounded to float, then the float quotient, two
-    // IEEE roundings (a seed for a Newton step, far cheaper than a double division).
-    static ORVEX_INLINE V FloatReciprocal(V d) {
-        return _mm512_cvtps_pd(_mm256_div_ps(_mm256_set1_ps(1.0f), _mm512_cvtpd_ps(d)));
-    }
     static ORVEX_INLINE V Min(V a, V b) { return _mm512_min_pd(a, b); }
     static ORVEX_INLINE V Max(V a, V b) { return _mm512_max_pd(a, b); }
     static ORVEX_INLINE V Floor(V a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
     static ORVEX_INLINE V MulAdd(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
     static ORVEX_INLINE V MulSub(V a, V b, V c) { return _mm512_fmsub_pd(a, b, c); }
-    static ORVEX_INLINE V NegMulAdd(V a, V b, V c) { return _mm512_fnmadd_pd(a, b, c); }  // c - a b
 
     static ORVEX_INLINE V And(V a, V b) { return _mm512_and_pd(a, b); }
     static ORVEX_INLINE V AndNot(V a, V b) { return _mm512_andnot_pd(a, b); }

@@ -53,18 +53,12 @@ template <class Elem> struct Scalar : ScalarWidening<Elem> {
     static ORVEX_INLINE V Sub(V a, V b) { return a - b; }
     static ORVEX_INLINE V Mul(V a, V b) { return a * b; }
     static ORVEX_INLINE V Div(V a, V b) { return a / b; }
-    // 1 / d to float precision (double lanes only), as the vector widths compute it.
-    static ORVEX_INLINE V FloatReciprocal(V d) {
-        static_assert(sizeof(T) == 8, "double only");
-        return static_cast<double>(1.0f / static_cast<float>(d));
-    }
     // The x86 rules of the vector widths: a NaN in a yields b.
     static ORVEX_INLINE V Min(V a, V b) { return a < b ? a : b; }
     static ORVEX_INLINE V Max(V a, V b) { return a > b ? a : b; }
     static ORVEX_INLINE V Floor(V a) { return std::floor(a); }
     static ORVEX_INLINE V MulAdd(V a, V b, V c) { return a * b + c; }
     static ORVEX_INLINE V MulSub(V a, V b, V c) { return a * b - c; }
-    static ORVEX_INLINE V NegMulAdd(V a, V b, V c) { return c - a * b; }
 
     static ORVEX_INLINE V And(V a, V b) { return AsFloat(AsInt(a) & AsInt(b)); }
     static ORVEX_INLINE V AndNot(V a, V b) { return AsFloat(~AsInt(a) & AsInt(b)); }  // ~a & b
