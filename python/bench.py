@@ -226,8 +226,8 @@ set output {figures.quote(png)}
 set title "Python package: numpy's time over orvex's on the same array (higher is better; 1 = as fast)"
 set ylabel "speed-up over numpy / scipy (logarithmic)"
 set logscale y
-set yrange [0.5:30]
-set ytics ('0.5' 0.5, '1' 1, '2' 2, '5' 5, '10' 10, '20' 20)
+set yrange [0.2:30]
+set ytics ('0.25' 0.25, '0.5' 0.5, '1' 1, '2' 2, '5' 5, '10' 10, '20' 20)
 set style data histogram
 set style histogram cluster gap 1
 set style fill solid 0.85 noborder
