@@ -50,13 +50,15 @@ constexpr std::uint64_t kMinNormalF = 0x3810000000000000ull;    // 2^-126, the s
 // Clamps of the exponential's argument, applied in float lanes. e^-104 = 6.8e-46 < 2^-150 rounds
 // to +0, e^89 = 4.5e38 overflows float; e^104 = 1.5e45 is still a normal double. tanh 10 =
 // 1 - 4.1e-9 rounds to 1.
-constexpr std::uint32_t kMinus104F = 0xC2D00000u;  // -104
-constexpr std::uint32_t kPlus89F = 0x42B20000u;    // 89
-constexpr std::uint32_t kPlus104F = 0x42D00000u;   // 104
-constexpr std::uint32_t kPlus20F = 0x41A00000u;    // 20 = 2 * 10
-constexpr std::uint32_t kQuietF = 0x00400000u;     // a float NaN's quiet bit
-constexpr std::uint32_t kSignF = 0x80000000u;      // the float sign bit
-constexpr std::uint32_t kAbsF = 0x7FFFFFFFu;       // all but the sign bit
+constexpr std::uint32_t kMinus104F = 0xC2D00000u;       // -104
+constexpr std::uint32_t kPlus89F = 0x42B20000u;         // 89
+constexpr std::uint32_t kPlus104F = 0x42D00000u;        // 104
+constexpr std::uint32_t kPlus20F = 0x41A00000u;         // 20 = 2 * 10
+constexpr std::uint32_t kMinus87F = 0xC2AE0000u;        // -87: e^-87 = 1.6e-38 > 2^-126
+constexpr std::uint32_t kTwoToMinus123F = 0x02000000u;  // 2^-123
+constexpr std::uint32_t kQuietF = 0x00400000u;          // a float NaN's quiet bit
+constexpr std::uint32_t kSignF = 0x80000000u;           // the float sign bit
+constexpr std::uint32_t kAbsF = 0x7FFFFFFFu;            // all but the sign bit
 
 // ---------------------------------------------------------------- e^z = scale * (1 + q)
 // z = k ln2/16 + r, k = round(z 16/ln2), |r| <= ln2/32 (1 + 2^-40) = 0.021662.
@@ -145,15 +147,17 @@ template <class DW> ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
 // between two floats, or 2^128 - 2^103 where float overflows). Below 2^-126 the float spacing is
 // 2^-149 whatever y's exponent, so the test reads |y| + 2^-126 instead, whose low 29 bits are the
 // bits of |y| below 2^-149 in units of 2^-178 (the addition rounds at 2^-178, far below the
-// threshold); such lanes are rare (exp and sigmoid below -87.3, tanh of tiny inputs), so that
-// correction is a branch. Flagged: low bits in [2^28 - 2^12, 2^28 + 2^12).
-template <class DW> ORVEX_INLINE bool HardLanes(typename DW::V y) {
+// threshold). Such lanes are rare (exp and sigmoid below -87.3, tanh of tiny inputs), so each
+// function says per float vector whether its inputs may give one (F::MayBeTiny), and only then
+// is the correction made. Flagged: low bits in [2^28 - 2^12, 2^28 + 2^12).
+template <class DW> ORVEX_INLINE bool HardLanes(typename DW::V y, bool mayBeTiny) {
     using V = typename DW::V;
-    const V a = DW::And(y, DW::Splat(kAbsD));
-    const V minNormal = DW::Splat(kMinNormalF);
-    const auto tiny = DW::CmpLt(a, minNormal);
     V s = y;
-    if (__builtin_expect(DW::AnyLane(tiny), 0)) s = DW::Select(tiny, DW::Add(a, minNormal), y);
+    if (__builtin_expect(mayBeTiny, 0)) {
+        const V a = DW::And(y, DW::Splat(kAbsD));
+        const V minNormal = DW::Splat(kMinNormalF);
+        s = DW::Select(DW::CmpLt(a, minNormal), DW::Add(a, minNormal), y);
+    }
     const auto shifted = DW::AddI(DW::AsInt(s), DW::SplatI(0x0000000000001000ull - 0x0000000010000000ull));
     const V low = DW::And(DW::AsFloat(shifted), DW::AsFloat(DW::SplatI(0x1FFFE000ull)));
     return DW::AnyLane(DW::CmpEqIMask(DW::AsInt(low), DW::SplatI(0)));
@@ -193,21 +197,24 @@ __attribute__((noinline, cold)) typename W::V FixLanes(const PreciseException (&
     return W::Load(out);
 }
 
-// The function over the float vector x: F::Prepare<W> clamps x in float lanes, F::Eval<DW>
-// evaluates each double part, F::Finish<W>(x, r) sets the sign and the NaN lanes of the narrowed
-// result, and the exceptions replace the lanes of a vector whose double parts were flagged.
+// The function over the float vector x: F::Prepare<W> clamps x in float lanes, F::MayBeTiny<W>
+// says whether a lane of that may give a result below 2^-126, F::Eval<DW> evaluates each double
+// part, F::Finish<W>(x, r) sets the sign and the NaN lanes of the narrowed result, and the
+// exceptions replace the lanes of a vector whose double parts were flagged.
 template <class F, class W> ORVEX_INLINE typename W::V Precisely(typename W::V x) {
     using DW = Wider<W>;
     bool hard = false;
     struct Part {
         bool& hard;
+        bool mayBeTiny;
         ORVEX_INLINE typename DW::V operator()(typename DW::V zd) const {
             const typename DW::V y = F::template Eval<DW>(zd);
-            hard |= HardLanes<DW>(y);
+            hard |= HardLanes<DW>(y, mayBeTiny);
             return y;
         }
     };
-    const typename W::V r = F::template Finish<W>(x, ApplyWide<W>(F::template Prepare<W>(x), Part{hard}));
+    const typename W::V z = F::template Prepare<W>(x);
+    const typename W::V r = F::template Finish<W>(x, ApplyWide<W>(z, Part{hard, F::template MayBeTiny<W>(z)}));
     return hard ? FixLanes<W>(F::kExceptions, x, r) : r;
 }
 
@@ -238,6 +245,10 @@ struct ExpF {
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
         return W::Min(W::Max(x, W::Splat(kMinus104F)), W::Splat(kPlus89F));
     }
+    // e^z < 2^-126 needs z < -87.33.
+    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
+        return W::AnyLane(W::CmpLt(z, W::Splat(kMinus87F)));
+    }
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) { return ExpOfClamped<DW>(z); }
     template <class W> static ORVEX_INLINE typename W::V Finish(typename W::V x, typename W::V r) {
         return WithNaNs<W>(x, r);
@@ -254,6 +265,10 @@ struct SigmoidF {
     static constexpr const auto& kExceptions = kSigmoidExceptions;
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
         return W::Min(W::Max(x, W::Splat(kMinus104F)), W::Splat(kPlus104F));
+    }
+    // The sigmoid of z is below 2^-126 only for z < -87.33 (it exceeds e^z / 1.0001 there).
+    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
+        return W::AnyLane(W::CmpLt(z, W::Splat(kMinus87F)));
     }
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) {
         using V = typename DW::V;
@@ -278,6 +293,10 @@ struct TanhF {
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
         const typename W::V a = W::And(x, W::Splat(kAbsF));
         return W::Min(W::Add(a, a), W::Splat(kPlus20F));
+    }
+    // z = 2|x|; tanh |x| >= |x| (1 - x^2 / 3) is at least 2^-126 once |x| >= 2^-124.
+    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
+        return W::AnyLane(W::CmpLt(z, W::Splat(kTwoToMinus123F)));
     }
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) {
         using V = typename DW::V;
@@ -309,6 +328,9 @@ struct TanhF {
 struct LogF {
     static constexpr const auto& kExceptions = kLogExceptions;
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) { return x; }
+    // |ln x| >= ln(1 + 2^-23) > 2^-24 for every float x but 1, whose logarithm is exactly 0; the
+    // special lanes give infinities and NaNs, which the test reads as far from a boundary.
+    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V) { return false; }
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         using V = typename DW::V;
         const auto b = DW::AddI(DW::AsInt(x), DW::SplatI(kOneD - kLogOffset));
