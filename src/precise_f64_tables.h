@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// clang-format off
 namespace NOrvex {
 namespace {
 
@@ -394,5 +395,6 @@ constexpr std::uint64_t kLn2Limbs[kLn2LimbCount] = {
 
 }  // namespace
 }  // namespace NOrvex
+// clang-format on
 
 #endif  // ORVEX_SRC_PRECISE_F64_TABLES_H

@@ -9,15 +9,15 @@ namespace NOrvex {
 namespace NPrecise {
 
 constexpr int kExpBits = 4;
-constexpr std::uint64_t kExpInvStep = 0x40371547652B82FEull;  // 23.083120654223414
-constexpr std::uint64_t kRoundShift = 0x4338000000000000ull;  // 6755399441055744
+constexpr std::uint64_t kExpInvStep = 0x40371547652B82FEull;      // 23.083120654223414
+constexpr std::uint64_t kRoundShift = 0x4338000000000000ull;      // 6755399441055744
 constexpr std::uint64_t kExpMinusStepHi = 0xBFA62E42FEFA0000ull;  // -0.04332169878489367
 constexpr std::uint64_t kExpMinusStepLo = 0xBD3CF79ABC9E3B3Aull;  // -1.0291218489310676e-13
-constexpr std::uint64_t kExpC2 = 0x3FE0000000000000ull;  // 0.5
-constexpr std::uint64_t kExpC3 = 0x3FC5555555555555ull;  // 0.16666666666666666
-constexpr std::uint64_t kExpC4 = 0x3FA5555555555555ull;  // 0.041666666666666664
-constexpr std::uint64_t kExpC5 = 0x3F81111111111111ull;  // 0.0083333333333333332
-constexpr std::uint64_t kExpC6 = 0x3F56C16C16C16C17ull;  // 0.0013888888888888889
+constexpr std::uint64_t kExpC2 = 0x3FE0000000000000ull;           // 0.5
+constexpr std::uint64_t kExpC3 = 0x3FC5555555555555ull;           // 0.16666666666666666
+constexpr std::uint64_t kExpC4 = 0x3FA5555555555555ull;           // 0.041666666666666664
+constexpr std::uint64_t kExpC5 = 0x3F81111111111111ull;           // 0.0083333333333333332
+constexpr std::uint64_t kExpC6 = 0x3F56C16C16C16C17ull;           // 0.0013888888888888889
 
 // 2^(j/16), rounded to nearest
 alignas(64) constexpr std::uint64_t kExp2Hi[16] = {
@@ -41,16 +41,16 @@ alignas(64) constexpr std::uint64_t kExp2Hi[16] = {
 
 constexpr int kLogBits = 4;
 constexpr std::uint64_t kLogOffset = 0x3FE6555555555555ull;  // 0.69791666666666663
-constexpr std::uint64_t kLn2Hi = 0x3FE62E42FEFA3A00ull;  // 0.69314718055994717
-constexpr std::uint64_t kLn2Lo = 0xBCE0CA86C3898D00ull;  // -1.8641886737243033e-15
-constexpr std::uint64_t kLogC2 = 0xBFE0000000000000ull;  // -0.5
-constexpr std::uint64_t kLogC3 = 0x3FD5555555555555ull;  // 0.33333333333333331
-constexpr std::uint64_t kLogC4 = 0xBFD0000000000000ull;  // -0.25
-constexpr std::uint64_t kLogC5 = 0x3FC999999999999Aull;  // 0.20000000000000001
-constexpr std::uint64_t kLogC6 = 0xBFC5555555555555ull;  // -0.16666666666666666
-constexpr std::uint64_t kLogC7 = 0x3FC2492492492492ull;  // 0.14285714285714285
-constexpr std::uint64_t kLogC8 = 0xBFC0000000000000ull;  // -0.125
-constexpr std::uint64_t kLogC9 = 0x3FBC71C71C71C71Cull;  // 0.1111111111111111
+constexpr std::uint64_t kLn2Hi = 0x3FE62E42FEFA3A00ull;      // 0.69314718055994717
+constexpr std::uint64_t kLn2Lo = 0xBCE0CA86C3898D00ull;      // -1.8641886737243033e-15
+constexpr std::uint64_t kLogC2 = 0xBFE0000000000000ull;      // -0.5
+constexpr std::uint64_t kLogC3 = 0x3FD5555555555555ull;      // 0.33333333333333331
+constexpr std::uint64_t kLogC4 = 0xBFD0000000000000ull;      // -0.25
+constexpr std::uint64_t kLogC5 = 0x3FC999999999999Aull;      // 0.20000000000000001
+constexpr std::uint64_t kLogC6 = 0xBFC5555555555555ull;      // -0.16666666666666666
+constexpr std::uint64_t kLogC7 = 0x3FC2492492492492ull;      // 0.14285714285714285
+constexpr std::uint64_t kLogC8 = 0xBFC0000000000000ull;      // -0.125
+constexpr std::uint64_t kLogC9 = 0x3FBC71C71C71C71Cull;      // 0.1111111111111111
 
 // c_j: 1 / (the middle of subinterval j) with 20 significant bits, 1 where 1 lies inside
 alignas(64) constexpr std::uint64_t kLogC[16] = {

@@ -5,7 +5,9 @@
 //   precise_tables OUTPUT      (tests/CMakeLists.txt checks that the committed header is current)
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,40 @@ void Table(FILE* out, const char* name, const std::vector<double>& values, const
     std::fprintf(out, "};\n\n");
 }
 
+// The text with the trailing comments of each run of consecutive lines that have one ("code;  //
+// comment") starting in one column, as .clang-format lays them out, so that the header is
+// formatted as the rest of the tree.
+std::string WithAlignedComments(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    const auto codeWidth = [](const std::string& line) {
+        const std::size_t mark = line.find("  // ");
+        return line.compare(0, 2, "//") == 0 || mark == std::string::npos ? std::string::npos : mark;
+    };
+    std::string result;
+    for (std::size_t first = 0; first < lines.size();) {
+        std::size_t last = first, widest = 0;
+        while (last < lines.size() && codeWidth(lines[last]) != std::string::npos) {
+            widest = std::max(widest, codeWidth(lines[last]));
+            ++last;
+        }
+        if (last == first) {
+            result += lines[first++] + "\n";
+            continue;
+        }
+        for (; first < last; ++first) {
+            const std::size_t width = codeWidth(lines[first]);
+            result +=
+                lines[first].substr(0, width) + std::string(widest - width, ' ') + lines[first].substr(width) + "\n";
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,9 +126,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
         return 2;
     }
-    FILE* out = std::fopen(argv[1], "w");
+    // The text is made in memory, then its trailing comments aligned (AlignTrailingComments).
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
     if (!out) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "%s: out of memory\n", argv[0]);
         return 1;
     }
     Mp ln2, t, u;
@@ -179,5 +218,14 @@ int main(int argc, char** argv) {
     Table(out, "kLogMinusLnCLo", lnLo, "-ln c_j - kLogMinusLnCHi[j], rounded to nearest");
 
     std::fprintf(out, "}  // namespace NPrecise\n}  // namespace NOrvex\n\n#endif  // ORVEX_SRC_PRECISE_TABLES_H\n");
-    return std::fclose(out) == 0 ? 0 : 1;
+    if (std::fclose(out) != 0) return 1;
+    const std::string aligned = WithAlignedComments(std::string(text, size));
+    std::free(text);
+    FILE* file = std::fopen(argv[1], "w");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(aligned.data(), 1, aligned.size(), file) == aligned.size();
+    return std::fclose(file) == 0 && written ? 0 : 1;
 }
