@@ -56,6 +56,7 @@ constexpr std::uint32_t kPlus104F = 0x42D00000u;        // 104
 constexpr std::uint32_t kPlus20F = 0x41A00000u;         // 20 = 2 * 10
 constexpr std::uint32_t kMinus87F = 0xC2AE0000u;        // -87: e^-87 = 1.6e-38 > 2^-126
 constexpr std::uint32_t kTwoToMinus123F = 0x02000000u;  // 2^-123
+constexpr std::uint32_t kNeverTiny = 0xFF800000u;       // -inf: no input gives a result below 2^-126
 constexpr std::uint32_t kQuietF = 0x00400000u;          // a float NaN's quiet bit
 constexpr std::uint32_t kSignF = 0x80000000u;           // the float sign bit
 constexpr std::uint32_t kAbsF = 0x7FFFFFFFu;            // all but the sign bit
@@ -148,7 +149,7 @@ template <class DW> ORVEX_INLINE typename DW::V ExpOfClamped(typename DW::V z) {
 // 2^-149 whatever y's exponent, so the test reads |y| + 2^-126 instead, whose low 29 bits are the
 // bits of |y| below 2^-149 in units of 2^-178 (the addition rounds at 2^-178, far below the
 // threshold). Such lanes are rare (exp and sigmoid below -87.3, tanh of tiny inputs), so each
-// function says per float vector whether its inputs may give one (F::MayBeTiny), and only then
+// function says below which clamped input it may give one (F::kTinyBelow), and only then
 // is the correction made. Flagged: low bits in [2^28 - 2^12, 2^28 + 2^12).
 template <class DW> ORVEX_INLINE bool HardLanes(typename DW::V y, bool mayBeTiny) {
     using V = typename DW::V;
@@ -197,8 +198,8 @@ __attribute__((noinline, cold)) typename W::V FixLanes(const PreciseException (&
     return W::Load(out);
 }
 
-// The function over the float vector x: F::Prepare<W> clamps x in float lanes, F::MayBeTiny<W>
-// says whether a lane of that may give a result below 2^-126, F::Eval<DW> evaluates each double
+// The function over the float vector x: F::Prepare<W> clamps x in float lanes, a lane of that
+// below F::kTinyBelow may give a result below 2^-126, F::Eval<DW> evaluates each double
 // part, F::Finish<W>(x, r) sets the sign and the NaN lanes of the narrowed result, and the
 // exceptions replace the lanes of a vector whose double parts were flagged.
 template <class F, class W> ORVEX_INLINE typename W::V Precisely(typename W::V x) {
@@ -214,7 +215,9 @@ template <class F, class W> ORVEX_INLINE typename W::V Precisely(typename W::V x
         }
     };
     const typename W::V z = F::template Prepare<W>(x);
-    const typename W::V r = F::template Finish<W>(x, ApplyWide<W>(z, Part{hard, F::template MayBeTiny<W>(z)}));
+    bool mayBeTiny = false;
+    if constexpr (F::kTinyBelow != kNeverTiny) mayBeTiny = W::AnyLane(W::CmpLt(z, W::Splat(F::kTinyBelow)));
+    const typename W::V r = F::template Finish<W>(x, ApplyWide<W>(z, Part{hard, mayBeTiny}));
     return hard ? FixLanes<W>(F::kExceptions, x, r) : r;
 }
 
@@ -245,10 +248,7 @@ struct ExpF {
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) {
         return W::Min(W::Max(x, W::Splat(kMinus104F)), W::Splat(kPlus89F));
     }
-    // e^z < 2^-126 needs z < -87.33.
-    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
-        return W::AnyLane(W::CmpLt(z, W::Splat(kMinus87F)));
-    }
+    static constexpr std::uint32_t kTinyBelow = kMinus87F;  // e^z < 2^-126 needs z < -87.33
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) { return ExpOfClamped<DW>(z); }
     template <class W> static ORVEX_INLINE typename W::V Finish(typename W::V x, typename W::V r) {
         return WithNaNs<W>(x, r);
@@ -267,9 +267,7 @@ struct SigmoidF {
         return W::Min(W::Max(x, W::Splat(kMinus104F)), W::Splat(kPlus104F));
     }
     // The sigmoid of z is below 2^-126 only for z < -87.33 (it exceeds e^z / 1.0001 there).
-    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
-        return W::AnyLane(W::CmpLt(z, W::Splat(kMinus87F)));
-    }
+    static constexpr std::uint32_t kTinyBelow = kMinus87F;
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) {
         using V = typename DW::V;
         const V one = DW::Splat(kOneD);
@@ -295,9 +293,7 @@ struct TanhF {
         return W::Min(W::Add(a, a), W::Splat(kPlus20F));
     }
     // z = 2|x|; tanh |x| >= |x| (1 - x^2 / 3) is at least 2^-126 once |x| >= 2^-124.
-    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V z) {
-        return W::AnyLane(W::CmpLt(z, W::Splat(kTwoToMinus123F)));
-    }
+    static constexpr std::uint32_t kTinyBelow = kTwoToMinus123F;
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V z) {
         using V = typename DW::V;
         const ExpParts<DW> e = ExpCore<DW>(z);
@@ -330,7 +326,7 @@ struct LogF {
     template <class W> static ORVEX_INLINE typename W::V Prepare(typename W::V x) { return x; }
     // |ln x| >= ln(1 + 2^-23) > 2^-24 for every float x but 1, whose logarithm is exactly 0; the
     // special lanes give infinities and NaNs, which the test reads as far from a boundary.
-    template <class W> static ORVEX_INLINE bool MayBeTiny(typename W::V) { return false; }
+    static constexpr std::uint32_t kTinyBelow = kNeverTiny;
     template <class DW> static ORVEX_INLINE typename DW::V Eval(typename DW::V x) {
         using V = typename DW::V;
         const auto b = DW::AddI(DW::AsInt(x), DW::SplatI(kOneD - kLogOffset));
